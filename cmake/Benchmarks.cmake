@@ -1,0 +1,17 @@
+# Google Benchmark executables. Measure with
+#   build/bench/<name> --benchmark_counters_tabular=true
+# The test suite runs each of them once, briefly, so that they keep building and running.
+
+find_package(benchmark REQUIRED)
+
+function(tamber_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
+    tamber_set_warnings(${name})
+
+    if(TAMBER_BUILD_TESTS)
+        add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.001)
+        set_tests_properties(${name}_smoke PROPERTIES LABELS bench TIMEOUT 600)
+    endif()
+endfunction()

@@ -1,0 +1,55 @@
+# GoogleTest executables registered with CTest.
+#
+#   tamber_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>]
+#                   [DISPLAY] [TEMP_HOME] [DEPENDS <targets...>] [TIMEOUT <seconds>])
+#
+# DISPLAY runs the test under xvfb-run; TEMP_HOME gives it an empty HOME of its own, so that
+# nothing it does touches the user's folders.
+
+enable_testing()
+find_package(GTest REQUIRED)
+find_program(XVFB_RUN xvfb-run)
+
+function(tamber_add_test name)
+    cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME" "TIMEOUT" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
+
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        TAMBER_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+    tamber_set_warnings(${name})
+    if(ARG_DEPENDS)
+        add_dependencies(${name} ${ARG_DEPENDS})
+    endif()
+
+    set(command $<TARGET_FILE:${name}>)
+    if(ARG_DISPLAY)
+        if(NOT XVFB_RUN)
+            message(FATAL_ERROR "xvfb-run is needed for ${name}: apt-get install xvfb xauth")
+        endif()
+        set(command ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${command})
+    endif()
+
+    add_test(NAME ${name} COMMAND ${command})
+
+    set(environment "")
+    if(ARG_TEMP_HOME)
+        set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
+        # A fresh HOME for every run: a fixture empties it first.
+        add_test(NAME ${name}_home
+            COMMAND ${CMAKE_COMMAND} -DDIR=${home} -P "${PROJECT_SOURCE_DIR}/cmake/FreshDirectory.cmake")
+        set_tests_properties(${name}_home PROPERTIES FIXTURES_SETUP ${name}_home)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_home)
+        list(APPEND environment "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config"
+                                "XDG_DATA_HOME=${home}/.local/share")
+    endif()
+    if(environment)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+
+    if(ARG_TIMEOUT)
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    else()
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    endif()
+endfunction()
