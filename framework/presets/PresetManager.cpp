@@ -1,12 +1,507 @@
 #include "presets/PresetManager.h"
 
+#include "presets/PresetFile.h"
+#include "presets/PresetName.h"
+#include "processor/NamedOperation.h"
+#include "processor/Snapshot.h"
+#include "processor/StateIds.h"
+
+#include <algorithm>
+
 namespace tamber
 {
+namespace
+{
+    const juce::String defaultName { "Default" };
+    const juce::String initName { "Init" };
+    const juce::String userCategory { "User" };
+    const juce::String factoryKeyPrefix { "F:" };
+    const juce::String userKeyPrefix { "U:" };
+    const juce::Identifier descriptionId { "description" };
+
+    // Parameters a load leaves as they are (level compensation the user keeps across presets).
+    const juce::StringArray keptIds { "autoGain", "levelMatch" };
+
+    // Normalised difference above which a parameter counts as edited.
+    constexpr float editedTolerance = 5.0e-4f;
+
+    juce::ValueTree snapshotOfValues (const std::vector<std::pair<juce::String, float>>& values)
+    {
+        juce::ValueTree snapshot (StateIds::snapshot);
+
+        for (const auto& [id, value] : values)
+        {
+            juce::ValueTree child (StateIds::param);
+            child.setProperty (StateIds::id, id, nullptr);
+            child.setProperty (StateIds::value, (double)value, nullptr);
+            snapshot.appendChild (child, nullptr);
+        }
+
+        return snapshot;
+    }
+
+    juce::StringArray searchTerms (const juce::String& query)
+    {
+        juce::StringArray terms;
+        terms.addTokens (query.trim(), " \t", "\"");
+
+        for (auto& term : terms)
+            term = term.removeCharacters ("\"");
+
+        return terms;
+    }
+
+    int wrapIndex (juce::int64 index, int size) { return (int)(((index % size) + size) % size); }
+} // namespace
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& name,
                               std::vector<FactoryPreset> presets)
+    : PresetManager (tree, name, std::move (presets), defaultUserFolder (name))
+{
+}
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& name,
+                              std::vector<FactoryPreset> presets, const juce::File& folder)
     : apvts (tree)
     , pluginName (name)
     , factoryPresets (std::move (presets))
+    , userFolder (folder)
+    , favourites (folder.getChildFile ("Favourites.txt"))
 {
+    rescan();
+    favourites.load();
+
+    if (hasDefault())
+    {
+        applyDefaultFile ({});
+
+        // The parameter tree copies new values into the state on its timer, through the undo
+        // manager; copying the state does it now, so that the cleared history stays empty.
+        apvts.copyState();
+
+        if (apvts.undoManager != nullptr)
+            apvts.undoManager->clearUndoHistory();
+    }
 }
+
+juce::File PresetManager::defaultUserFolder (const juce::String& pluginName)
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Quillane Engineering")
+        .getChildFile (pluginName);
+}
+
+//==============================================================================
+void PresetManager::rescan()
+{
+    entries.clear();
+    reference.current = false;
+
+    for (size_t i = 0; i < factoryPresets.size(); ++i)
+    {
+        const auto& preset = factoryPresets[i];
+        entries.push_back ({ preset.name, preset.category, true, (int)i, {}, preset.description });
+    }
+
+    if (const auto folder = getPresetsFolder(); folder.isDirectory())
+    {
+        auto files = folder.findChildFiles (juce::File::findFiles, false, "*" + presetFileExtension);
+        std::sort (files.begin(), files.end(),
+                   [] (const juce::File& a, const juce::File& b)
+                   { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+
+        for (const auto& file : files)
+            entries.push_back ({ file.getFileNameWithoutExtension(), userCategory, false, -1, file,
+                                 readPresetFile (file)[descriptionId].toString() });
+    }
+
+    currentIndexName = getCurrentPresetName();
+    currentIndex = lastEntryNamed (currentIndexName);
+    sendChangeMessage();
+}
+
+const std::vector<PresetEntry>& PresetManager::getEntries() const { return entries; }
+
+int PresetManager::getCurrentIndex() const
+{
+    // A restored state brings its own "presetName"; the index follows it.
+    const auto name = getCurrentPresetName();
+    return name == currentIndexName ? currentIndex : lastEntryNamed (name);
+}
+
+juce::String PresetManager::getCurrentPresetName() const
+{
+    return apvts.state.getProperty (StateIds::presetName, defaultName).toString();
+}
+
+//==============================================================================
+bool PresetManager::loadPreset (int index)
+{
+    if (!juce::isPositiveAndBelow (index, (int)entries.size()))
+        return false;
+
+    const auto entry = entries[(size_t)index];
+    const auto snapshot = snapshotOf (entry);
+
+    if (!snapshot.isValid())
+        return false;
+
+    {
+        const NamedOperation operation (apvts, "Load preset");
+        applySnapshotOverDefaults (apvts, snapshot, keptIds);
+    }
+
+    setCurrent (index, entry.name);
+    return true;
+}
+
+void PresetManager::loadDefault()
+{
+    {
+        const NamedOperation operation (apvts, "Load default");
+        applyDefaultFile (keptIds);
+    }
+
+    setCurrent (-1, defaultName);
+}
+
+void PresetManager::loadInit()
+{
+    {
+        const NamedOperation operation (apvts, "Load init");
+        applySnapshotOverDefaults (apvts, {}, keptIds);
+    }
+
+    setCurrent (-1, initName);
+}
+
+void PresetManager::reloadCurrent()
+{
+    const auto name = getCurrentPresetName();
+
+    if (name == initName)
+    {
+        loadInit();
+        return;
+    }
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].name == name)
+        {
+            loadPreset ((int)i);
+            return;
+        }
+    }
+
+    loadDefault();
+}
+
+bool PresetManager::stepPreset (int delta)
+{
+    const auto size = (int)entries.size();
+
+    if (size == 0)
+        return false;
+
+    const auto start = getCurrentIndex();
+    auto index = start < 0 ? (delta <= 0 ? size - 1 : 0) : wrapIndex ((juce::int64)start + delta, size);
+    const auto direction = delta > 0 ? 1 : -1;
+
+    // A file that cannot be read is passed over, so that stepping never sticks at it.
+    for (int attempt = 0; attempt < size; ++attempt, index = wrapIndex (index + direction, size))
+        if (loadPreset (index))
+            return true;
+
+    return false;
+}
+
+bool PresetManager::isEdited()
+{
+    const auto name = getCurrentPresetName();
+
+    if (name != reference.name || !reference.current)
+        loadReference (name);
+
+    if (!reference.loaded)
+        return false;
+
+    for (const auto* parameter : snapshotParameters (apvts))
+    {
+        const auto stored = reference.values.find (parameter->paramID);
+        const auto expected = stored != reference.values.end() ? parameter->convertTo0to1 (stored->second)
+                                                               : parameter->getDefaultValue();
+
+        if (std::abs (expected - parameter->getValue()) > editedTolerance)
+            return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+std::vector<int> PresetManager::search (const juce::String& query) const
+{
+    if (query.trim().isEmpty())
+        return {};
+
+    const auto terms = searchTerms (query);
+    std::vector<int> matches;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const auto& entry = entries[i];
+        const auto text = entry.name + " " + entry.category + " " + entry.description;
+        const auto matchesAll =
+            std::all_of (terms.begin(), terms.end(),
+                         [&text] (const juce::String& term) { return text.containsIgnoreCase (term); });
+
+        if (matchesAll)
+            matches.push_back ((int)i);
+    }
+
+    return matches;
+}
+
+std::vector<BrowserRow> PresetManager::getBrowserRows (const juce::String& query) const
+{
+    std::vector<BrowserRow> rows;
+    const auto addPreset = [this, &rows] (int index) {
+        rows.push_back ({ false, entries[(size_t)index].name, index });
+    };
+    const auto addHeader = [&rows] (const juce::String& text) { rows.push_back ({ true, text, -1 }); };
+
+    if (query.trim().isNotEmpty())
+    {
+        auto matches = search (query);
+        std::stable_partition (matches.begin(), matches.end(),
+                               [this] (int index) { return isFavourite (index); });
+
+        const auto count = (int)matches.size();
+        addHeader (count == 0 ? juce::String ("No presets match")
+                              : juce::String (count) + (count == 1 ? " preset" : " presets"));
+
+        for (const auto index : matches)
+            addPreset (index);
+
+        return rows;
+    }
+
+    const auto numEntries = (int)entries.size();
+    juce::StringArray labels;
+
+    for (const auto& entry : entries)
+        labels.addIfNotAlreadyThere (categoryLabel (entry));
+
+    for (int i = 0; i < numEntries; ++i)
+    {
+        if (isFavourite (i))
+        {
+            if (rows.empty())
+                addHeader ("Favourites");
+
+            addPreset (i);
+        }
+    }
+
+    for (const auto& label : labels)
+    {
+        addHeader (label);
+
+        for (int i = 0; i < numEntries; ++i)
+            if (categoryLabel (entries[(size_t)i]) == label)
+                addPreset (i);
+    }
+
+    return rows;
+}
+
+juce::String PresetManager::categoryLabel (const PresetEntry& entry)
+{
+    return entry.category.isEmpty() ? juce::String ("Factory") : entry.category;
+}
+
+juce::String PresetManager::favouriteKey (int index) const
+{
+    if (!juce::isPositiveAndBelow (index, (int)entries.size()))
+        return {};
+
+    const auto& entry = entries[(size_t)index];
+    return (entry.isFactory ? factoryKeyPrefix : userKeyPrefix) + entry.name;
+}
+
+bool PresetManager::isFavourite (int index) const
+{
+    const auto key = favouriteKey (index);
+    return key.isNotEmpty() && favourites.contains (key);
+}
+
+void PresetManager::setFavourite (int index, bool shouldBeFavourite)
+{
+    const auto key = favouriteKey (index);
+
+    if (key.isEmpty() || shouldBeFavourite == isFavourite (index))
+        return;
+
+    if (shouldBeFavourite)
+        favourites.add (key);
+    else
+        favourites.removeAll (key);
+
+    favourites.save();
+    sendChangeMessage();
+}
+
+//==============================================================================
+juce::File PresetManager::getUserFolder() const { return userFolder; }
+
+juce::File PresetManager::getPresetsFolder() const { return userFolder.getChildFile ("Presets"); }
+
+bool PresetManager::saveUserPreset (const juce::String& name)
+{
+    const auto fileName = legalPresetName (name);
+
+    if (fileName.isEmpty())
+        return false;
+
+    const auto folder = getPresetsFolder();
+
+    if (!folder.createDirectory() || !writePresetFile (folder.getChildFile (fileName + presetFileExtension),
+                                                       captureSnapshot (apvts), pluginName))
+        return false;
+
+    apvts.state.setProperty (StateIds::presetName, fileName, nullptr);
+    rescan();
+    return true;
+}
+
+bool PresetManager::renameUserPreset (int index, const juce::String& newName)
+{
+    if (!juce::isPositiveAndBelow (index, (int)entries.size()) || entries[(size_t)index].isFactory)
+        return false;
+
+    const auto entry = entries[(size_t)index];
+    const auto fileName = legalPresetName (newName);
+
+    if (fileName.isEmpty())
+        return false;
+
+    const auto target = entry.file.getSiblingFile (fileName + presetFileExtension);
+
+    // A name that only changes letter case exists already where file names ignore case.
+    if (target.exists() || !entry.file.moveFileTo (target))
+        return false;
+
+    if (favourites.replaceFirst (userKeyPrefix + entry.name, userKeyPrefix + fileName))
+        favourites.save();
+
+    if (getCurrentPresetName() == entry.name)
+        apvts.state.setProperty (StateIds::presetName, fileName, nullptr);
+
+    rescan();
+    return true;
+}
+
+bool PresetManager::deleteUserPreset (int index)
+{
+    if (!juce::isPositiveAndBelow (index, (int)entries.size()) || entries[(size_t)index].isFactory)
+        return false;
+
+    const auto entry = entries[(size_t)index];
+    const auto moved = entry.file.moveToTrash();
+    const auto key = userKeyPrefix + entry.name;
+
+    if (moved && favourites.contains (key))
+    {
+        favourites.removeAll (key);
+        favourites.save();
+    }
+
+    rescan();
+    return moved;
+}
+
+bool PresetManager::saveDefault()
+{
+    if (!userFolder.createDirectory() ||
+        !writePresetFile (getDefaultFile(), captureSnapshot (apvts), pluginName))
+        return false;
+
+    reference.current = false;
+    return true;
+}
+
+bool PresetManager::deleteDefault()
+{
+    reference.current = false;
+    return getDefaultFile().moveToTrash();
+}
+
+bool PresetManager::hasDefault() const { return getDefaultFile().existsAsFile(); }
+
+//==============================================================================
+juce::File PresetManager::getDefaultFile() const
+{
+    return userFolder.getChildFile (defaultName + presetFileExtension);
+}
+
+juce::ValueTree PresetManager::snapshotOf (const PresetEntry& entry) const
+{
+    if (entry.isFactory)
+        return snapshotOfValues (factoryPresets[(size_t)entry.factoryIndex].values);
+
+    return readPresetFile (entry.file);
+}
+
+void PresetManager::applyDefaultFile (const juce::StringArray& keepIds)
+{
+    applySnapshotOverDefaults (apvts, readPresetFile (getDefaultFile()), keepIds);
+}
+
+void PresetManager::setCurrent (int index, const juce::String& name)
+{
+    currentIndex = index;
+    currentIndexName = name;
+    apvts.state.setProperty (StateIds::presetName, name, nullptr);
+    sendChangeMessage();
+}
+
+int PresetManager::lastEntryNamed (const juce::String& name) const
+{
+    for (auto i = (int)entries.size(); --i >= 0;)
+        if (entries[(size_t)i].name == name)
+            return i;
+
+    return -1;
+}
+
+void PresetManager::loadReference (const juce::String& name)
+{
+    reference = {};
+    reference.name = name;
+    reference.current = true;
+
+    const auto takeValues = [this] (const juce::ValueTree& snapshot)
+    {
+        for (const auto& child : snapshot)
+            if (const auto plain = readPlainValue (child))
+                reference.values[child[StateIds::id].toString()] = *plain;
+
+        reference.loaded = true;
+    };
+
+    if (name == initName)
+        takeValues ({});
+    else if (name == defaultName)
+        takeValues (readPresetFile (getDefaultFile()));
+    else
+        for (const auto& entry : entries)
+            if (entry.name == name)
+                if (const auto snapshot = snapshotOf (entry); snapshot.isValid())
+                {
+                    takeValues (snapshot);
+                    break;
+                }
+}
+
 } // namespace tamber

@@ -1,21 +1,136 @@
 #pragma once
 
+#include "presets/BrowserRow.h"
 #include "presets/FactoryPreset.h"
+#include "presets/Favourites.h"
+#include "presets/PresetEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
+
 namespace tamber
 {
-/** Factory and user presets, favourites and the user default preset. */
+/** Factory and user presets, favourites and the user default preset: lists, loads and steps
+    through presets, keeps the current preset's name in the state ("presetName"), tells whether
+    the live settings differ from it and builds the preset browser's rows. Message thread only;
+    listeners are told of every change of the list, the current preset or the favourites. */
 class PresetManager : public juce::ChangeBroadcaster
 {
 public:
+    /** Lists the presets, loads the favourites and, when the user default preset exists, applies
+        it and clears the undo history. The user folder is the documents folder / "Quillane
+        Engineering" / pluginName. */
     PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& pluginName,
                    std::vector<FactoryPreset> factoryPresets);
 
+    /** The same with the user folder given. */
+    PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& pluginName,
+                   std::vector<FactoryPreset> factoryPresets, const juce::File& userFolder);
+
+    static juce::File defaultUserFolder (const juce::String& pluginName);
+
+    //==============================================================================
+    /** Rebuilds the list: the factory presets, then the preset files of the presets folder. */
+    void rescan();
+
+    const std::vector<PresetEntry>& getEntries() const;
+
+    /** The entry of the current preset, -1 when none (after "Default", "Init", before any load,
+        or when "presetName" names no entry). Follows a "presetName" restored with the state. */
+    int getCurrentIndex() const;
+
+    /** The state's "presetName"; "Default" when absent. */
+    juce::String getCurrentPresetName() const;
+
+    //==============================================================================
+    /** Loads an entry as one undo step "Load preset". False, and nothing changed, for an index
+        outside the list or a file that cannot be read. */
+    bool loadPreset (int index);
+
+    /** Applies the user default preset (or the defaults without one) as one undo step. */
+    void loadDefault();
+
+    /** Sets every parameter except "bypass" to its default as one undo step. */
+    void loadInit();
+
+    /** Loads the current preset again (the browser's Revert). */
+    void reloadCurrent();
+
+    /** Loads the previous (-1) or next (+1) preset, wrapping; an entry that cannot be read is
+        passed over. False when no entry could be loaded. */
+    bool stepPreset (int delta);
+
+    /** True when a parameter other than "bypass" differs from the current preset by more than
+        0.0005 of its normalised range. */
+    bool isEdited();
+
+    //==============================================================================
+    /** Entry indices whose name, category and description hold every term of the query,
+        ignoring case; a double-quoted stretch is one term. None for an empty query. */
+    std::vector<int> search (const juce::String& query) const;
+
+    /** The browser's rows: with a query, a count header and the matches (favourites first);
+        without, "Favourites" and then each category with its presets. */
+    std::vector<BrowserRow> getBrowserRows (const juce::String& query) const;
+
+    /** The entry's category, or "Factory" when it has none. */
+    static juce::String categoryLabel (const PresetEntry& entry);
+
+    /** "F:" or "U:" followed by the entry's name; empty for an index outside the list. */
+    juce::String favouriteKey (int index) const;
+    bool isFavourite (int index) const;
+    void setFavourite (int index, bool shouldBeFavourite);
+
+    //==============================================================================
+    juce::File getUserFolder() const;
+    juce::File getPresetsFolder() const;
+
+    /** Saves the live settings as a user preset and makes it the current one. False, and nothing
+        written, for a name that cannot be a file name or when writing fails. */
+    bool saveUserPreset (const juce::String& name);
+
+    /** Renames a user preset's file, its favourite and the current name. False when the entry is
+        a factory preset or outside the list, the name is refused or taken, or the move fails. */
+    bool renameUserPreset (int index, const juce::String& newName);
+
+    /** Moves a user preset's file to the trash and drops its favourite. */
+    bool deleteUserPreset (int index);
+
+    /** Saves the live settings as the user default preset. */
+    bool saveDefault();
+
+    /** Moves the user default preset to the trash; true also when there was none. */
+    bool deleteDefault();
+
+    bool hasDefault() const;
+
 private:
+    struct Reference
+    {
+        juce::String name;
+        bool current = false; // made for `name` since the last rescan or default change
+        bool loaded = false;
+        std::map<juce::String, float> values;
+    };
+
+    juce::File getDefaultFile() const;
+    juce::ValueTree snapshotOf (const PresetEntry& entry) const;
+    void applyDefaultFile (const juce::StringArray& keptIds);
+    void setCurrent (int index, const juce::String& name);
+    int lastEntryNamed (const juce::String& name) const;
+    void loadReference (const juce::String& name);
+
     juce::AudioProcessorValueTreeState& apvts;
-    juce::String pluginName;
-    std::vector<FactoryPreset> factoryPresets;
+    const juce::String pluginName;
+    const std::vector<FactoryPreset> factoryPresets;
+    const juce::File userFolder;
+    Favourites favourites;
+    std::vector<PresetEntry> entries;
+    int currentIndex = -1;
+    juce::String currentIndexName; // the "presetName" that currentIndex was found for
+    Reference reference;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };
 } // namespace tamber

@@ -1,0 +1,467 @@
+#include "PresetTestFixture.h"
+
+namespace tamber::test
+{
+namespace
+{
+    using PresetManagerTest = PresetTest;
+
+    juce::StringArray rowTexts (const std::vector<BrowserRow>& rows)
+    {
+        juce::StringArray texts;
+
+        for (const auto& row : rows)
+            texts.add ((row.isHeader ? "# " : "") + row.text);
+
+        return texts;
+    }
+
+} // namespace
+
+//==============================================================================
+TEST_F (PresetManagerTest, ListsTheFactoryPresetsByCategory)
+{
+    const juce::StringArray expected {
+        "# Mastering", "Gentle Master Glue",   "Master Low-End Control",
+        "# Guitar",    "Guitar Bus Glue",      "Acoustic Guitar Control",
+        "# Vocals",    "Vocal Control",        "Vocal Mud Control",
+        "# Drums",     "Drum Bus Punch",       "Overhead Harshness",
+        "# Bass",      "Bass Low-Mid Control", "Bass Even Sub",
+        "# Mix",       "Tame The Lows",        "Harshness Taming",
+        "# Creative",  "Parallel Squash",      "Kick Ducks Low End",
+    };
+
+    const auto rows = manager->getBrowserRows ({});
+    EXPECT_EQ (rowTexts (rows), expected);
+
+    for (const auto& row : rows)
+    {
+        if (row.isHeader)
+            EXPECT_EQ (row.index, -1);
+        else
+            EXPECT_EQ (manager->getEntries()[(size_t)row.index].name, row.text);
+    }
+
+    EXPECT_EQ (manager->getEntries().size(), 14u);
+    EXPECT_TRUE (manager->getEntries()[0].isFactory);
+    EXPECT_EQ (manager->getEntries()[13].factoryIndex, 13);
+}
+
+TEST_F (PresetManagerTest, NamesEmptyCategoriesFactoryAndKeepsLetterCase)
+{
+    makeManager ({ { "One", "", {}, {} },
+                   { "Two", "Bus", {}, {} },
+                   { "Three", "bus", {}, {} },
+                   { "Four", "", {}, {} } });
+
+    EXPECT_EQ (rowTexts (manager->getBrowserRows ("  ")),
+               (juce::StringArray { "# Factory", "One", "Four", "# Bus", "Two", "# bus", "Three" }));
+}
+
+TEST_F (PresetManagerTest, ListsUserPresetsAfterTheFactoryOnesAndFavouritesFirst)
+{
+    writePreset (presetFile ("b mine"), { { "b1_gain", "3" } }, "A careful one");
+    writePreset (presetFile ("A Mine"), { { "b1_gain", "3" } });
+    writePreset (presetFile ("broken"), {}, {}, "NOT_A_SNAPSHOT");
+    presetsFolder().getChildFile ("notes.txt").replaceWithText ("not a preset");
+    presetsFolder().getChildFile ("folder.tamberpreset").createDirectory();
+    manager->rescan();
+
+    const auto& entries = manager->getEntries();
+    ASSERT_EQ (entries.size(), 17u);
+    EXPECT_EQ (names().joinIntoString ("|").fromFirstOccurrenceOf ("Kick Ducks Low End|", false, false),
+               "A Mine|b mine|broken");
+    EXPECT_EQ (entries[15].category, "User");
+    EXPECT_FALSE (entries[15].isFactory);
+    EXPECT_EQ (entries[15].factoryIndex, -1);
+    EXPECT_EQ (entries[15].file, presetFile ("b mine"));
+    EXPECT_EQ (entries[15].description, "A careful one");
+    EXPECT_EQ (entries[16].description, "");
+
+    manager->setFavourite (indexOf ("b mine"), true);
+    manager->setFavourite (indexOf ("Tame The Lows"), true);
+
+    const auto texts = rowTexts (manager->getBrowserRows ({}));
+    EXPECT_EQ (texts.joinIntoString ("|").upToFirstOccurrenceOf ("|# Mastering", false, false),
+               "# Favourites|Tame The Lows|b mine");
+    EXPECT_EQ (texts.joinIntoString ("|").fromFirstOccurrenceOf ("Kick Ducks Low End|", false, false),
+               "# User|A Mine|b mine|broken");
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, SearchesNameCategoryAndDescription)
+{
+    struct Case
+    {
+        const char* query;
+        juce::StringArray expected;
+    };
+
+    const Case cases[] = {
+        { "punch", { "Drum Bus Punch", "Parallel Squash" } },
+        { "PUNCH", { "Drum Bus Punch", "Parallel Squash" } },
+        { "bus punch", { "Drum Bus Punch" } },
+        { "  glue   guitar ", { "Guitar Bus Glue" } },
+        { "\"bus punch\"", { "Drum Bus Punch" } },
+        { "\"punch bus\"", {} },
+        { "\"low end\" kick", { "Kick Ducks Low End" } },
+        { "sidechain", { "Kick Ducks Low End" } },
+        { "creative", { "Parallel Squash", "Kick Ducks Low End" } },
+        { "\"2:1 to\"", { "Acoustic Guitar Control" } },
+        { "xyzzy", {} },
+        { "", {} },
+        { "   ", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.query);
+        juce::StringArray found;
+
+        for (const auto index : manager->search (c.query))
+            found.add (manager->getEntries()[(size_t)index].name);
+
+        EXPECT_EQ (found, c.expected);
+    }
+}
+
+TEST_F (PresetManagerTest, SearchRowsCountTheMatchesAndPutFavouritesFirst)
+{
+    EXPECT_EQ (rowTexts (manager->getBrowserRows ("sidechain")),
+               (juce::StringArray { "# 1 preset", "Kick Ducks Low End" }));
+    EXPECT_EQ (rowTexts (manager->getBrowserRows ("xyzzy")), (juce::StringArray { "# No presets match" }));
+
+    manager->setFavourite (indexOf ("Vocal Mud Control"), true);
+    EXPECT_EQ (rowTexts (manager->getBrowserRows ("vocal")),
+               (juce::StringArray { "# 2 presets", "Vocal Mud Control", "Vocal Control" }));
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, SteppingWrapsBothWays)
+{
+    manager->loadInit();
+    EXPECT_TRUE (manager->stepPreset (-1));
+    EXPECT_EQ (manager->getCurrentIndex(), 13);
+    EXPECT_EQ (manager->getCurrentPresetName(), "Kick Ducks Low End");
+
+    EXPECT_TRUE (manager->stepPreset (1));
+    EXPECT_EQ (manager->getCurrentIndex(), 0);
+    EXPECT_TRUE (manager->stepPreset (-1));
+    EXPECT_EQ (manager->getCurrentIndex(), 13);
+    EXPECT_TRUE (manager->stepPreset (-2));
+    EXPECT_EQ (manager->getCurrentIndex(), 11);
+
+    manager->loadDefault();
+    EXPECT_TRUE (manager->stepPreset (1));
+    EXPECT_EQ (manager->getCurrentIndex(), 0);
+
+    makeManager ({ { "Only", "", { { "mix", 50.0f } }, {} } });
+    EXPECT_TRUE (manager->stepPreset (1));
+    processor.setPlainValue ("mix", 10.0f);
+    EXPECT_TRUE (manager->stepPreset (1));
+    EXPECT_EQ (manager->getCurrentIndex(), 0);
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 50.0f);
+
+    makeManager ({});
+    EXPECT_FALSE (manager->stepPreset (1));
+}
+
+TEST_F (PresetManagerTest, SteppingAfterAStateRestoreStartsFromTheRestoredPreset)
+{
+    manager->loadPreset (2);
+
+    // What a host's state restore does to the tree: "presetName" comes from the project.
+    auto restored = processor.apvts.copyState();
+    restored.setProperty (StateIds::presetName, "Vocal Mud Control", nullptr);
+    processor.apvts.replaceState (restored);
+
+    EXPECT_EQ (manager->getCurrentIndex(), 9);
+    EXPECT_TRUE (manager->stepPreset (1));
+    EXPECT_EQ (manager->getCurrentPresetName(), "Bass Even Sub");
+
+    restored.setProperty (StateIds::presetName, "Init", nullptr);
+    EXPECT_EQ (manager->getCurrentIndex(), -1);
+    EXPECT_TRUE (manager->stepPreset (-1));
+    EXPECT_EQ (manager->getCurrentIndex(), 13);
+}
+
+TEST_F (PresetManagerTest, SteppingPassesOverAFileThatCannotBeRead)
+{
+    writePreset (presetFile ("A"), { { "mix", "10" } });
+    writeText ("B", "<PARAM><?"
+                    "?>t");
+    writePreset (presetFile ("C"), { { "mix", "30" } });
+    manager->rescan();
+
+    ASSERT_TRUE (manager->loadPreset (indexOf ("A")));
+    EXPECT_TRUE (manager->stepPreset (1));
+    EXPECT_EQ (manager->getCurrentPresetName(), "C");
+    EXPECT_TRUE (manager->stepPreset (-1));
+    EXPECT_EQ (manager->getCurrentPresetName(), "A");
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, EachLoadIsOneUndoStepUnderItsName)
+{
+    processor.undoManager.clearUndoHistory();
+    const auto before = captureSnapshot (processor.apvts);
+
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Parallel Squash")));
+    processor.flushToTree();
+    EXPECT_EQ (processor.undoManager.getUndoDescriptions(), juce::StringArray { "Load preset" });
+    const auto squashed = captureSnapshot (processor.apvts);
+
+    manager->loadInit();
+    processor.flushToTree();
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load init");
+
+    writePreset (defaultFile(), { { "b3_ratio", "4" } });
+    manager->loadDefault();
+    processor.flushToTree();
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load default");
+    EXPECT_EQ (processor.undoManager.getUndoDescriptions().size(), 3);
+
+    ASSERT_TRUE (processor.undoManager.undo());
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_TRUE (captureSnapshot (processor.apvts).isEquivalentTo (squashed));
+    ASSERT_TRUE (processor.undoManager.undo());
+    EXPECT_TRUE (captureSnapshot (processor.apvts).isEquivalentTo (before));
+
+    // A load that changes nothing leaves no step.
+    processor.undoManager.clearUndoHistory();
+    manager->loadInit();
+    processor.flushToTree();
+    EXPECT_FALSE (processor.undoManager.canUndo());
+}
+
+TEST_F (PresetManagerTest, ALoadMovesEachParameterOnceStraightToItsValue)
+{
+    writePreset (presetFile ("Linear"), { { "phaseMode", "2" }, { "b1_gain", "4" } });
+    manager->rescan();
+    processor.setPlainValue ("phaseMode", 2.0f);
+    processor.setPlainValue ("b2_gain", 5.0f);
+
+    ValueRecorder recorder (processor);
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Linear")));
+
+    std::map<juce::String, int> counts;
+
+    for (const auto& change : recorder.changes)
+    {
+        ++counts[change.id];
+        EXPECT_NE (change.id, "phaseMode") << "a Linear preset passed through mode " << change.plain;
+    }
+
+    EXPECT_EQ (counts, (std::map<juce::String, int> { { "b1_gain", 1 }, { "b2_gain", 1 } }));
+    EXPECT_FLOAT_EQ (processor.plainValue ("phaseMode"), 2.0f);
+}
+
+TEST_F (PresetManagerTest, LoadingAFileThatCannotBeReadChangesNothingAndFails)
+{
+    writeText ("Broken", "<SNAPSHOT><PARAM id=\"mix\" value=\"5\"/>"); // cut short
+    manager->rescan();
+    ASSERT_NE (indexOf ("Broken"), -1);
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Tame The Lows")));
+    processor.setPlainValue ("mix", 70.0f);
+    processor.undoManager.clearUndoHistory();
+    const auto before = captureSnapshot (processor.apvts);
+    const auto currentBefore = manager->getCurrentIndex();
+    dispatchMessages();
+    ChangeCounter changes (*manager);
+
+    EXPECT_FALSE (manager->loadPreset (indexOf ("Broken")));
+
+    EXPECT_TRUE (captureSnapshot (processor.apvts).isEquivalentTo (before));
+    EXPECT_EQ (manager->getCurrentPresetName(), "Tame The Lows");
+    EXPECT_EQ (manager->getCurrentIndex(), currentBefore);
+    EXPECT_TRUE (manager->isEdited());
+    EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_EQ (changes.take(), 0);
+
+    EXPECT_FALSE (manager->loadPreset (-1));
+    EXPECT_FALSE (manager->loadPreset (99));
+}
+
+TEST_F (PresetManagerTest, LoadsSetUnnamedParametersToDefaultsAndSkipBadValues)
+{
+    processor.setPlainValue ("xover1", 900.0f);
+    processor.setPlainValue ("b4_gain", 6.0f);
+    processor.setPlainValue (kBypassId, 1.0f);
+    writePreset (presetFile ("Odd"), { { "b1_gain", "nan" },
+                                       { "b2_gain", "1e999" },
+                                       { "b3_gain", "7" },
+                                       { "b9_gain", "7" },
+                                       { kBypassId, "0" } });
+    juce::String noValue (
+        presetFile ("Odd").loadFileAsString().replace ("</SNAPSHOT>", "<PARAM id=\"mix\"/></SNAPSHOT>"));
+    presetFile ("Odd").replaceWithText (noValue);
+    manager->rescan();
+
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Odd")));
+
+    EXPECT_FLOAT_EQ (processor.plainValue ("b1_gain"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.plainValue ("b2_gain"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.plainValue ("b3_gain"), 7.0f);
+    EXPECT_FLOAT_EQ (processor.plainValue ("b4_gain"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 100.0f);
+    EXPECT_NEAR (processor.plainValue ("xover1"), 120.0f, 1.0e-3f);
+    EXPECT_TRUE (processor.isBypassOn());
+}
+
+TEST_F (PresetManagerTest, LoadDefaultWithoutAFileEqualsInit)
+{
+    processor.setPlainValue ("b2_ratio", 8.0f);
+    manager->loadInit();
+    const auto init = captureSnapshot (processor.apvts);
+
+    processor.setPlainValue ("b2_ratio", 8.0f);
+    manager->loadDefault();
+
+    EXPECT_TRUE (captureSnapshot (processor.apvts).isEquivalentTo (init));
+    EXPECT_EQ (presetName(), "Default");
+    EXPECT_EQ (manager->getCurrentIndex(), -1);
+}
+
+TEST_F (PresetManagerTest, ReloadCurrentLoadsWhatTheNameSays)
+{
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Vocal Control")));
+    processor.setPlainValue ("b1_ratio", 9.0f);
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("b1_ratio"), 3.0f);
+
+    manager->loadInit();
+    processor.setPlainValue ("b1_ratio", 9.0f);
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("b1_ratio"), 1.0f);
+    EXPECT_EQ (presetName(), "Init");
+
+    processor.apvts.state.setProperty (StateIds::presetName, "Gone", nullptr);
+    writePreset (defaultFile(), { { "b1_ratio", "2" } });
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("b1_ratio"), 2.0f);
+    EXPECT_EQ (presetName(), "Default");
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, EditedWhenAParameterMovesBeyondTheTolerance)
+{
+    manager->loadInit();
+    EXPECT_FALSE (manager->isEdited());
+
+    auto& gain = processor.parameter ("b1_gain");
+    gain.setValueNotifyingHost (gain.getDefaultValue() + 0.0004f);
+    EXPECT_FALSE (manager->isEdited());
+    gain.setValueNotifyingHost (gain.getDefaultValue() + 0.0006f);
+    EXPECT_TRUE (manager->isEdited());
+
+    manager->loadInit();
+    processor.setPlainValue (kBypassId, 1.0f);
+    EXPECT_FALSE (manager->isEdited());
+
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Harshness Taming")));
+    EXPECT_FALSE (manager->isEdited());
+    processor.setPlainValue ("b3_release", 75.0f);
+    EXPECT_TRUE (manager->isEdited());
+
+    processor.apvts.state.setProperty (StateIds::presetName, "No Such Preset", nullptr);
+    EXPECT_FALSE (manager->isEdited());
+}
+
+TEST_F (PresetManagerTest, EditedAgainstTheDefaultPresetAndUserFiles)
+{
+    manager->loadDefault();
+    EXPECT_FALSE (manager->isEdited());
+
+    writePreset (defaultFile(), { { "mix", "40" } });
+    EXPECT_FALSE (manager->isEdited()); // the reference is kept until the default changes here
+    ASSERT_TRUE (manager->saveDefault());
+    EXPECT_FALSE (manager->isEdited());
+    manager->loadDefault();
+    EXPECT_FALSE (manager->isEdited());
+
+    ASSERT_TRUE (manager->saveUserPreset ("Mine"));
+    processor.setPlainValue ("mix", 20.0f);
+    EXPECT_TRUE (manager->isEdited());
+}
+
+TEST_F (PresetManagerTest, EditedCheckDoesNotReadAMissingFileAgainAndAgain)
+{
+    ASSERT_TRUE (manager->saveUserPreset ("Mine"));
+    ASSERT_TRUE (presetFile ("Mine").deleteFile()); // gone behind the list's back
+
+    EXPECT_FALSE (manager->isEdited());
+
+    // A file that turns up later is not read by the 4 Hz check; the next rescan brings it in.
+    writePreset (presetFile ("Mine"), { { "mix", "5" } });
+    EXPECT_FALSE (manager->isEdited());
+    manager->rescan();
+    EXPECT_TRUE (manager->isEdited());
+}
+
+TEST_F (PresetManagerTest, AUserPresetNamedLikeAFactoryPreset)
+{
+    writePreset (presetFile ("Vocal Control"), { { "mix", "33" } });
+    manager->rescan();
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Vocal Control"))); // the factory entry
+    manager->rescan();
+
+    EXPECT_EQ (manager->getCurrentIndex(), 14); // the last entry of that name
+    EXPECT_FALSE (manager->isEdited());         // checked against the first
+
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 100.0f);
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, FavouritesAreKeptByKey)
+{
+    writePreset (presetFile ("Mine"), {});
+    manager->rescan();
+    const auto mine = indexOf ("Mine");
+    const auto glue = indexOf ("Guitar Bus Glue");
+
+    EXPECT_EQ (manager->favouriteKey (glue), "F:Guitar Bus Glue");
+    EXPECT_EQ (manager->favouriteKey (mine), "U:Mine");
+    EXPECT_EQ (manager->favouriteKey (-1), "");
+    EXPECT_EQ (manager->favouriteKey (99), "");
+
+    dispatchMessages();
+    ChangeCounter changes (*manager);
+    manager->setFavourite (mine, true);
+    manager->setFavourite (glue, true);
+    EXPECT_EQ (changes.take(), 1);
+    manager->setFavourite (mine, true);
+    manager->setFavourite (99, true);
+    EXPECT_EQ (changes.take(), 0);
+
+    EXPECT_TRUE (manager->isFavourite (mine));
+    EXPECT_EQ (favouritesFile().loadFileAsString(), "U:Mine\r\nF:Guitar Bus Glue\r\n");
+
+    manager->setFavourite (mine, false);
+    EXPECT_FALSE (manager->isFavourite (mine));
+    EXPECT_EQ (favouritesFile().loadFileAsString(), "F:Guitar Bus Glue\r\n");
+
+    // Read back by a new instance.
+    makeManager();
+    EXPECT_TRUE (manager->isFavourite (glue));
+    EXPECT_FALSE (manager->isFavourite (indexOf ("Mine")));
+}
+
+//==============================================================================
+TEST_F (PresetManagerTest, ANewInstanceAppliesTheUserDefaultAndLeavesNoUndo)
+{
+    writePreset (defaultFile(), { { "b2_threshold", "-33" }, { "phaseMode", "0" } });
+    TestProcessor fresh;
+    const PresetManager freshManager (fresh.apvts, "Ostrel", createTestFactoryPresets(), user.folder);
+
+    EXPECT_FLOAT_EQ (fresh.plainValue ("b2_threshold"), -33.0f);
+    EXPECT_FLOAT_EQ (fresh.plainValue ("phaseMode"), 0.0f);
+    EXPECT_FALSE (fresh.apvts.state.hasProperty (StateIds::presetName));
+
+    dispatchMessages (700); // the parameter tree's timer has run
+    EXPECT_FALSE (fresh.undoManager.canUndo());
+    EXPECT_FLOAT_EQ (
+        (float)fresh.apvts.state.getChildWithProperty (StateIds::id, "b2_threshold")[StateIds::value],
+        -33.0f);
+}
+} // namespace tamber::test
