@@ -3,9 +3,16 @@
 namespace ostrel
 {
 OstrelProcessor::OstrelProcessor()
-    : juce::AudioProcessor (BusesProperties()
-                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : tamber::TamberProcessor ({}, "Ostrel", {}, { true, false })
 {
 }
+
+juce::AudioProcessorEditor* OstrelProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void OstrelProcessor::prepareDsp (double, int) { setDspLatency (0); }
+
+void OstrelProcessor::processDsp (juce::AudioBuffer<float>&, juce::AudioBuffer<float>*) {}
 } // namespace ostrel

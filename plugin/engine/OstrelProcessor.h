@@ -1,30 +1,18 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "processor/TamberProcessor.h"
 
 namespace ostrel
 {
 /** The compressor's processor. */
-class OstrelProcessor : public juce::AudioProcessor
+class OstrelProcessor : public tamber::TamberProcessor
 {
 public:
     OstrelProcessor();
 
-    const juce::String getName() const override { return "Pellune Multiband Compressor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    juce::AudioProcessorEditor* createEditor() override;
+
+    void prepareDsp (double sampleRate, int maximumBlockSize) override;
+    void processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain) override;
 };
 } // namespace ostrel
