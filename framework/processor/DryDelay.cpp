@@ -1,5 +1,7 @@
 #include "processor/DryDelay.h"
 
+#include <algorithm>
+
 namespace tamber
 {
 void DryDelay::prepare (int numChannels, int ringLength)
@@ -70,33 +72,40 @@ void DryDelay::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer
     const auto* const* in = input.getArrayOfReadPointers();
     auto* const* out = output.getArrayOfWritePointers();
 
-    for (int s = 0; s < numSamples; ++s)
+    for (int s = 0; s < numSamples;)
     {
-        if (fadeLeft > 0)
+        if (fadeLeft <= 0)
         {
-            const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi *
-                                                   (1.0f - (float)fadeLeft / (float)fadeTotal));
+            // No fade: the ring is written, then read, in contiguous runs.
+            const auto readPos = (writePos - delay) & mask;
+            const auto run = std::min ({ numSamples - s, ringSize - writePos, ringSize - readPos });
 
             for (int c = 0; c < numChannels; ++c)
             {
-                rings[c][writePos] = in[c][s];
-                const auto y = rings[c][(writePos - delay) & mask];
-                const auto yOld = rings[c][(writePos - previousDelay) & mask];
-                out[c][s] = yOld + w * (y - yOld);
+                std::copy (in[c] + s, in[c] + s + run, rings[c] + writePos);
+                std::copy (rings[c] + readPos, rings[c] + readPos + run, out[c] + s);
             }
+
+            writePos = (writePos + run) & mask;
+            s += run;
+            continue;
         }
-        else
+
+        const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi *
+                                               (1.0f - (float)fadeLeft / (float)fadeTotal));
+
+        for (int c = 0; c < numChannels; ++c)
         {
-            for (int c = 0; c < numChannels; ++c)
-            {
-                rings[c][writePos] = in[c][s];
-                out[c][s] = rings[c][(writePos - delay) & mask];
-            }
+            rings[c][writePos] = in[c][s];
+            const auto y = rings[c][(writePos - delay) & mask];
+            const auto yOld = rings[c][(writePos - previousDelay) & mask];
+            out[c][s] = yOld + w * (y - yOld);
         }
 
         writePos = (writePos + 1) & mask;
+        ++s;
 
-        if (fadeLeft > 0 && --fadeLeft == 0 && pendingDelay >= 0)
+        if (--fadeLeft == 0 && pendingDelay >= 0)
         {
             previousDelay = delay;
             delay = pendingDelay;

@@ -4,6 +4,7 @@
 #include "processor/UntrustedXml.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tamber
 {
@@ -178,15 +179,12 @@ void TamberProcessor::sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept
     {
         auto* x = buffer.getWritePointer (c);
 
+        // Branch-free, so that it vectorises: NaN and infinities fail the finite test.
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const auto v = x[i];
-            if (!std::isfinite (v))
-                x[i] = 0.0f;
-            else if (v > limit)
-                x[i] = limit;
-            else if (v < -limit)
-                x[i] = -limit;
+            const auto finite = std::abs (v) <= std::numeric_limits<float>::max();
+            x[i] = finite ? std::min (std::max (v, -limit), limit) : 0.0f;
         }
     }
 }
