@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "XDisplayGuard.h"
+
 namespace tamber::host
 {
 std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, juce::String& error,
@@ -28,7 +30,35 @@ HostedPlugin::HostedPlugin (std::unique_ptr<juce::AudioPluginInstance> p, juce::
 {
 }
 
-HostedPlugin::~HostedPlugin() { release(); }
+HostedPlugin::~HostedPlugin()
+{
+    closeEditor();
+    release();
+}
+
+bool HostedPlugin::openEditor()
+{
+    if (editor != nullptr)
+        return true;
+    if (!prepareXDisplay())
+        return false;
+
+    editor.reset (plugin->createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    pumpMessages (50);
+    return true;
+}
+
+void HostedPlugin::closeEditor()
+{
+    // Deleted while still on the desktop: removing it first upsets the embedded window. The hosted
+    // editor tells the plug-in instance itself.
+    editor.reset();
+}
 
 juce::uint32 HostedPlugin::hostParameterId (const juce::String& parameterId) noexcept
 {

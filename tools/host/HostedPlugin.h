@@ -42,6 +42,11 @@ public:
     juce::MemoryBlock getState();
     void setState (const juce::MemoryBlock& state);
 
+    /** Opens the plug-in's editor in a window of its own, as a host shows it; the plug-in then
+        runs its messages on this thread. Needs an X display; false without one. */
+    bool openEditor();
+    void closeEditor();
+
     /** Runs the host's message loop for a while, delivering the plug-in's notices to the host. */
     static void pumpMessages (int milliseconds);
 
@@ -51,6 +56,7 @@ private:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::PluginDescription pluginDescription;
     juce::MidiBuffer midi;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool active = false;
 };
 } // namespace tamber::host
