@@ -28,8 +28,8 @@ std::vector<FactoryPreset> makeTestFactoryPresets()
     };
 }
 
-DelayTestProcessor::DelayTestProcessor()
-    : TamberProcessor (makeLayout(), "TamberTest", makeTestFactoryPresets(), { true, false })
+DelayTestProcessor::DelayTestProcessor (IoOptions options)
+    : TamberProcessor (makeLayout(), "TamberTest", makeTestFactoryPresets(), options)
 {
     latencyParam = dynamic_cast<juce::AudioParameterInt*> (apvts.getParameter ("latency"));
     gainParam = dynamic_cast<juce::AudioParameterFloat*> (apvts.getParameter ("gain"));
@@ -66,6 +66,9 @@ void DelayTestProcessor::processDsp (juce::AudioBuffer<float>& main, juce::Audio
 {
     ++processDspCalls;
     lastSidechainPresent = sidechain != nullptr;
+    if (sidechain != nullptr && sidechain->getNumSamples() > 0)
+        for (int c = 0; c < std::min (2, sidechain->getNumChannels()); ++c)
+            lastSidechainFirstSample[c] = sidechain->getSample (c, 0);
 
     const auto latency = latencyParam->get();
     setDspLatency (latency);

@@ -11,7 +11,7 @@ class DelayTestProcessor : public TamberProcessor
 public:
     static constexpr int maxLatency = 16384;
 
-    DelayTestProcessor();
+    explicit DelayTestProcessor (IoOptions options = { true, false });
 
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -25,6 +25,7 @@ public:
     int processDspCalls = 0, resetDspCalls = 0;
     std::vector<int> migratedVersions;
     bool lastSidechainPresent = false;
+    float lastSidechainFirstSample[2] {};
 
 private:
     juce::AudioParameterInt* latencyParam = nullptr;

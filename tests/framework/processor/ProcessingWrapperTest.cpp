@@ -273,3 +273,93 @@ TEST (ProcessingWrapper, BusLayouts)
     noOutput.inputBuses.add (Set::stereo());
     EXPECT_FALSE (p.isBusesLayoutSupported (noOutput));
 }
+
+TEST (ProcessingWrapper, MonoInStereoOutDuplicatesTheInputAndKeepsTheSidechain)
+{
+    using Set = juce::AudioChannelSet;
+    DelayTestProcessor p ({ true, true });
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (Set::mono());
+    layout.inputBuses.add (Set::stereo());
+    layout.outputBuses.add (Set::stereo());
+    ASSERT_TRUE (p.setBusesLayout (layout));
+    p.setRateAndBufferSizeDetails (48000.0, 64);
+    p.prepareToPlay (48000.0, 64);
+
+    // JUCE's block: main input on channel 0, the key on 1 and 2; main output on 0 and 1.
+    juce::AudioBuffer<float> buffer (3, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        buffer.setSample (0, i, 0.5f);
+        buffer.setSample (1, i, -0.25f);
+        buffer.setSample (2, i, 0.75f);
+    }
+
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+
+    ASSERT_TRUE (p.lastSidechainPresent);
+    EXPECT_EQ (p.lastSidechainFirstSample[0], -0.25f);
+    EXPECT_EQ (p.lastSidechainFirstSample[1], 0.75f);
+    for (int i = 0; i < 64; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), 0.5f);
+        ASSERT_EQ (buffer.getSample (1, i), 0.5f);
+    }
+}
+
+namespace
+{
+struct MovablePlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setTimeInSamples (position);
+        return info;
+    }
+
+    juce::int64 position = 0;
+};
+} // namespace
+
+TEST (ProcessingWrapper, APauseInPlaybackRampsTheWetSignalBackInAndAJumpSettlesAtOnce)
+{
+    for (const auto continuous : { true, false })
+    {
+        Harness h;
+        MovablePlayHead head;
+        h.processor.setPlayHead (&head);
+        h.set ("latency", 100.0f);
+        h.set ("gain", -40.0f); // wet 0.01 against the dry 1.0
+
+        for (int b = 0; b < 8; ++b)
+        {
+            h.run (512, dc);
+            head.position += 512;
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        head.position += continuous ? (juce::int64) (0.3 * h.fs) : 10 * (juce::int64)h.fs;
+        const auto out = h.run (2048, dc);
+
+        if (continuous)
+        {
+            // Both paths reset; the output holds the (restarted) dry path for the latency, then
+            // ramps to the wet signal over 30 ms.
+            EXPECT_EQ (out[50], 0.0f);
+            EXPECT_FLOAT_EQ (out[100], 1.0f - 0.99f / 1440.0f);
+            EXPECT_NEAR (out[100 + 719], 1.0f - 0.99f * 0.5f, 1e-4f);
+            EXPECT_NEAR (out[100 + 1440], 0.01f, 1e-5f);
+        }
+        else
+        {
+            // The reset engine is silent for its latency; the wet path is heard at once.
+            EXPECT_EQ (out[50], 0.0f);
+            EXPECT_NEAR (out[200], 0.01f, 1e-6f);
+        }
+        h.processor.setPlayHead (nullptr);
+    }
+}
