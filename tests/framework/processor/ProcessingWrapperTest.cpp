@@ -142,26 +142,29 @@ TEST (ProcessingWrapper, SanitisesTheInputBeforeAnythingSeesIt)
 
 TEST (ProcessingWrapper, DryDelayCrossFadesWhenTheLatencyChangesWhileTheDryIsHeard)
 {
-    Harness h;
-    h.set ("bypass", 1.0f);
-    const auto ramp = [] (int t) { return (float)t; };
-    h.run (2048, ramp);
-
-    // Bypassed: the dry path follows the product's new latency with a 10 ms cross-fade, from the
-    // block after the change.
-    h.set ("latency", 4608.0f);
-    const auto start = h.clock + h.block;
-    const auto out = h.run (2048, ramp);
-    for (int s = 0; s < h.block; ++s)
-        ASSERT_EQ (out[(size_t)s], (float)(h.clock - 2048 + s));
-    for (int s = 0; s < 480; ++s)
+    for (const auto& [rate, fade] : { std::pair { 44100.0, 441 }, { 48000.0, 480 }, { 96000.0, 960 } })
     {
-        const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float)s / 480.0f);
-        const auto old = (float)(start + s);
-        const auto delayed = std::max (0.0f, old - 4608.0f);
-        ASSERT_NEAR (out[(size_t)(h.block + s)], old + w * (delayed - old), 0.01f) << s;
+        Harness h (rate);
+        h.set ("bypass", 1.0f);
+        const auto ramp = [] (int t) { return (float)t; };
+        h.run (2048, ramp);
+
+        // Bypassed: the dry path follows the product's new latency with a 10 ms cross-fade, from
+        // the block after the change.
+        h.set ("latency", 4608.0f);
+        const auto start = h.clock + h.block;
+        const auto out = h.run (2048, ramp);
+        for (int s = 0; s < h.block; ++s)
+            ASSERT_EQ (out[(size_t)s], (float)(h.clock - 2048 + s));
+        for (int s = 0; s < fade; ++s)
+        {
+            const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float)s / (float)fade);
+            const auto old = (float)(start + s);
+            const auto delayed = std::max (0.0f, old - 4608.0f);
+            ASSERT_NEAR (out[(size_t)(h.block + s)], old + w * (delayed - old), 0.01f) << rate << " at " << s;
+        }
+        EXPECT_EQ (out[(size_t)(h.block + fade)], 0.0f) << rate; // 4608 back lies before the first input
     }
-    EXPECT_EQ (out[(size_t)h.block + 600], 0.0f); // 4608 samples back lies before the first input
 }
 
 TEST (ProcessingWrapper, LatencyIsReportedAndClampedOnTheDryPath)
