@@ -8,6 +8,7 @@ function(tamber_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench")
     tamber_set_warnings(${name})
 
     if(TAMBER_BUILD_TESTS)

@@ -14,7 +14,7 @@ function(tamber_add_test name)
     cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME" "TIMEOUT" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
 
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} tamber_test_main GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         TAMBER_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
     tamber_set_warnings(${name})

@@ -1,6 +1,7 @@
 #include "presets/PresetFile.h"
 
 #include "presets/UntrustedTextFile.h"
+#include "processor/ProductInfo.h"
 #include "processor/StateIds.h"
 #include "processor/UntrustedXml.h"
 
@@ -14,7 +15,6 @@ namespace
     const juce::Identifier pluginId { "plugin" };
     const juce::Identifier formatVersionId { "formatVersion" };
     constexpr int formatVersion = 1;
-    const juce::String writingVersion { "1.0.12" };
 } // namespace
 
 juce::ValueTree readPresetFile (const juce::File& file)
@@ -37,7 +37,7 @@ bool writePresetFile (const juce::File& file, const juce::ValueTree& snapshot, c
     juce::ValueTree preset (StateIds::snapshot);
     preset.setProperty (pluginId, pluginName, nullptr);
     preset.setProperty (formatVersionId, formatVersion, nullptr);
-    preset.setProperty (StateIds::savedBy, writingVersion, nullptr);
+    preset.setProperty (StateIds::savedBy, productInfo().version, nullptr);
 
     for (const auto& child : snapshot)
         preset.appendChild (child.createCopy(), nullptr);

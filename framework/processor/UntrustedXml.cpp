@@ -1,70 +1,109 @@
 #include "processor/UntrustedXml.h"
 
 #include <cstring>
-#include <string_view>
 
 namespace tamber
 {
 namespace
 {
-    constexpr size_t maxBytes = 16 * 1024 * 1024;
-    constexpr int maxDepth = 64;
-
-    bool isStructureAcceptable (std::string_view text)
+    bool startsWith (const char* p, const char* end, const char* literal) noexcept
     {
-        size_t p = 0;
-        const auto startsAt = [&] (size_t at, std::string_view literal)
-        { return text.substr (at, literal.size()) == literal; };
-        const auto skipPast = [&] (size_t from, std::string_view terminator)
-        {
-            const auto found = text.find (terminator, from);
-            return found == std::string_view::npos ? found : found + terminator.size();
-        };
+        const auto n = std::strlen (literal);
+        return (size_t)(end - p) >= n && std::memcmp (p, literal, n) == 0;
+    }
 
-        while (p < text.size() && (text[p] == ' ' || text[p] == '\t' || text[p] == '\r' || text[p] == '\n'))
+    /** Scans the markup as bytes: tags and their quoted attribute values, comments and CDATA, so
+        that the depth count cannot be fooled by a ">" or "/>" inside a value. */
+    bool isStructureAcceptable (const char* text, size_t size) noexcept
+    {
+        const auto* p = text;
+        const auto* const end = text + size;
+
+        // Skip a byte-order mark, then allow one leading XML declaration.
+        if (startsWith (p, end, "\xef\xbb\xbf"))
+            p += 3;
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
             ++p;
-
-        if (startsAt (p, "<?xml") && (p = skipPast (p, "?>")) == std::string_view::npos)
-            return false;
+        if (startsWith (p, end, "<?xml"))
+        {
+            const auto* close = p + 5;
+            while (close + 1 < end && !(close[0] == '?' && close[1] == '>'))
+            {
+                if (close[0] == '<')
+                    return false;
+                ++close;
+            }
+            if (close + 1 >= end)
+                return false;
+            p = close + 2;
+        }
 
         int depth = 0;
 
-        while ((p = text.find ('<', p)) != std::string_view::npos)
+        while (p < end)
         {
-            if (startsAt (p, "<!--") || startsAt (p, "<![CDATA["))
+            if (*p != '<')
             {
-                if ((p = skipPast (p, startsAt (p, "<!--") ? "-->" : "]]>")) == std::string_view::npos)
-                    return false;
+                ++p;
                 continue;
             }
 
-            if (startsAt (p, "<!") || startsAt (p, "<?"))
+            if (startsWith (p, end, "<?") || startsWith (p, end, "<!DOCTYPE") ||
+                startsWith (p, end, "<!ENTITY"))
                 return false;
 
-            const auto closing = startsAt (p, "</");
-            char quote = 0;
-            auto q = p + 1;
-
-            for (; q < text.size(); ++q)
+            if (startsWith (p, end, "<!--"))
             {
-                const auto c = text[q];
-
-                if (quote != 0)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '<')
+                const auto* q = p + 4;
+                while (q + 2 < end && !(q[0] == '-' && q[1] == '-' && q[2] == '>'))
+                    ++q;
+                if (q + 2 >= end)
                     return false;
-                else if (c == '>')
+                p = q + 3;
+                continue;
+            }
+
+            if (startsWith (p, end, "<![CDATA["))
+            {
+                const auto* q = p + 9;
+                while (q + 2 < end && !(q[0] == ']' && q[1] == ']' && q[2] == '>'))
+                    ++q;
+                if (q + 2 >= end)
+                    return false;
+                p = q + 3;
+                continue;
+            }
+
+            if (startsWith (p, end, "<!"))
+                return false;
+
+            const auto closing = startsWith (p, end, "</");
+            char quote = 0;
+            const auto* q = p + 1;
+
+            for (; q < end; ++q)
+            {
+                if (quote != 0)
+                {
+                    if (*q == quote)
+                        quote = 0;
+                    else if (*q == '<')
+                        return false;
+                }
+                else if (*q == '"' || *q == '\'')
+                    quote = *q;
+                else if (*q == '<')
+                    return false;
+                else if (*q == '>')
                     break;
             }
 
-            if (q >= text.size())
+            if (q >= end)
                 return false;
 
             if (closing)
                 --depth;
-            else if (text[q - 1] != '/' && ++depth > maxDepth)
+            else if (q[-1] != '/' && ++depth > UntrustedXmlLimits::maxDepth)
                 return false;
 
             if (depth < 0)
@@ -73,30 +112,47 @@ namespace
             p = q + 1;
         }
 
-        // Text that ends inside an element can make the parser read past its end ("&#x41").
-        return depth == 0;
+        return true;
     }
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes)
 {
-    if (utf8 == nullptr || numBytes == 0 || numBytes > maxBytes)
+    if (utf8 == nullptr || numBytes == 0 || numBytes > UntrustedXmlLimits::maxBytes)
         return {};
 
     const auto* text = static_cast<const char*> (utf8);
+
+    // A terminating zero may end the text early; nothing after it is read.
     numBytes = strnlen (text, numBytes);
 
     if (numBytes == 0 || !juce::CharPointer_UTF8::isValidString (text, (int)numBytes) ||
-        !isStructureAcceptable ({ text, numBytes }))
+        !isStructureAcceptable (text, numBytes))
         return {};
 
     juce::XmlDocument document (juce::String::fromUTF8 (text, (int)numBytes));
+    document.setEmptyTextElementsIgnored (true);
     return document.getDocumentElement();
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    const auto* utf8 = text.toRawUTF8();
+    const auto utf8 = text.toRawUTF8();
     return parseUntrustedXml (utf8, std::strlen (utf8));
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = (size_t)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length == 0 || length > (size_t)sizeInBytes - 8)
+        return {};
+
+    return parseUntrustedXml (juce::addBytesToPointer (data, 8), length);
 }
 } // namespace tamber

@@ -6,10 +6,21 @@
 
 namespace tamber
 {
-/** Parses XML that comes from outside (plug-in states, preset files). Refuses text that could
-    hang, exhaust or over-read JUCE's parser: invalid UTF-8, processing instructions other than a
-    leading XML declaration, DOCTYPE and ENTITY declarations, deep nesting, unclosed elements and
-    over-large input. Returns null for refused or malformed text. */
+/** Parses XML that comes from outside (plug-in states, preset files). Refuses, before JUCE's
+    parser sees it, text that could hang or exhaust that parser or read past its buffer: invalid
+    UTF-8, a processing instruction other than a leading XML declaration, a document type or
+    entity declaration, nesting deeper than maxDepth and more than maxBytes of text. Returns null
+    for refused or malformed text. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes);
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+
+/** Reads JUCE's processor-state block ("VC2!", length, UTF-8 XML) with parseUntrustedXml; a
+    length past the end of the data is refused, not truncated. */
+std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeInBytes);
+
+namespace UntrustedXmlLimits
+{
+    constexpr size_t maxBytes = 16 * 1024 * 1024;
+    constexpr int maxDepth = 64;
+} // namespace UntrustedXmlLimits
 } // namespace tamber

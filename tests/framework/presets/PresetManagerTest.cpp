@@ -207,17 +207,14 @@ TEST_F (PresetManagerTest, EachLoadIsOneUndoStepUnderItsName)
     const auto before = captureSnapshot (processor.apvts);
 
     ASSERT_TRUE (manager->loadPreset (indexOf ("Parallel Squash")));
-    processor.flushToTree();
     EXPECT_EQ (processor.undoManager.getUndoDescriptions(), juce::StringArray { "Load preset" });
     const auto squashed = captureSnapshot (processor.apvts);
 
     manager->loadInit();
-    processor.flushToTree();
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load init");
 
     writePreset (defaultFile(), { { "b3_ratio", "4" } });
     manager->loadDefault();
-    processor.flushToTree();
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load default");
     EXPECT_EQ (processor.undoManager.getUndoDescriptions().size(), 3);
 
@@ -230,7 +227,6 @@ TEST_F (PresetManagerTest, EachLoadIsOneUndoStepUnderItsName)
     // A load that changes nothing leaves no step.
     processor.undoManager.clearUndoHistory();
     manager->loadInit();
-    processor.flushToTree();
     EXPECT_FALSE (processor.undoManager.canUndo());
 }
 

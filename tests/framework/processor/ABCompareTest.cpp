@@ -14,24 +14,10 @@ namespace
     class ABCompareTest : public ::testing::Test
     {
     protected:
-        /** One user edit: its own undo transaction, written into the tree at once. */
-        void edit (const juce::String& id, float plain)
-        {
-            processor.undoManager.beginNewTransaction();
-            processor.setPlainValue (id, plain);
-            processor.flushToTree();
-        }
-
-        void switchTo (int slot)
-        {
-            compare.setActiveSlot (slot);
-            processor.flushToTree();
-        }
-
         float gain() const { return processor.plainValue ("b1_gain"); }
 
         TestProcessor processor;
-        ABCompare compare { processor.apvts };
+        ABCompare& compare = processor.abCompare;
     };
 
     juce::ValueTree abTree (const juce::var& active, const juce::ValueTree& child = {})
@@ -82,57 +68,57 @@ TEST_F (ABCompareTest, IgnoresTheActiveSlotAndLimitsTheIndex)
 
 TEST_F (ABCompareTest, FirstSwitchToAnEmptySlotTakesTheLiveSettings)
 {
-    edit ("b1_gain", 6.0f);
+    processor.setPlainValue ("b1_gain", 6.0f);
 
     ValueRecorder recorder (processor);
-    switchTo (1);
+    compare.setActiveSlot (1);
 
     EXPECT_TRUE (recorder.changes.empty());
     EXPECT_EQ (compare.getActiveSlot(), 1);
 
-    edit ("b1_gain", -3.0f);
-    switchTo (0);
+    processor.setPlainValue ("b1_gain", -3.0f);
+    compare.setActiveSlot (0);
     EXPECT_FLOAT_EQ (gain(), 6.0f); // slot A held the settings of the moment of the switch
 }
 
 TEST_F (ABCompareTest, EachSlotKeepsWhatWasSetWhileItWasActive)
 {
-    edit ("b1_gain", 6.0f);
-    switchTo (1);
-    edit ("b1_gain", -3.0f);
-    edit ("mix", 20.0f);
-    switchTo (0);
+    processor.setPlainValue ("b1_gain", 6.0f);
+    compare.setActiveSlot (1);
+    processor.setPlainValue ("b1_gain", -3.0f);
+    processor.setPlainValue ("mix", 20.0f);
+    compare.setActiveSlot (0);
 
     EXPECT_FLOAT_EQ (gain(), 6.0f);
     EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 100.0f);
 
-    switchTo (1);
+    compare.setActiveSlot (1);
     EXPECT_FLOAT_EQ (gain(), -3.0f);
     EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 20.0f);
 }
 
 TEST_F (ABCompareTest, CopyToOtherThenSwitchChangesNothing)
 {
-    edit ("b1_gain", 6.0f);
-    switchTo (1);
-    edit ("b1_gain", -3.0f);
+    processor.setPlainValue ("b1_gain", 6.0f);
+    compare.setActiveSlot (1);
+    processor.setPlainValue ("b1_gain", -3.0f);
 
     compare.copyToOther();
     EXPECT_FALSE (processor.undoManager.canRedo());
 
     ValueRecorder recorder (processor);
-    switchTo (0);
+    compare.setActiveSlot (0);
     EXPECT_TRUE (recorder.changes.empty());
     EXPECT_FLOAT_EQ (gain(), -3.0f);
 }
 
 TEST_F (ABCompareTest, ASwitchIsOneUndoStepNamedABSwitch)
 {
-    edit ("b1_gain", 6.0f);
-    switchTo (1);
-    edit ("b1_gain", -3.0f);
-    edit ("output", 4.0f);
-    switchTo (0);
+    processor.setPlainValue ("b1_gain", 6.0f);
+    compare.setActiveSlot (1);
+    processor.setPlainValue ("b1_gain", -3.0f);
+    processor.setPlainValue ("output", 4.0f);
+    compare.setActiveSlot (0);
 
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "A/B switch");
     ASSERT_TRUE (processor.undoManager.undo());
@@ -144,10 +130,10 @@ TEST_F (ABCompareTest, ASwitchIsOneUndoStepNamedABSwitch)
 
 TEST_F (ABCompareTest, UndoingASwitchBringsBackItsSlotAndLosesNeitherSetting)
 {
-    edit ("b1_gain", 6.0f);
-    switchTo (1);
-    edit ("b1_gain", -3.0f);
-    switchTo (0);
+    processor.setPlainValue ("b1_gain", 6.0f);
+    compare.setActiveSlot (1);
+    processor.setPlainValue ("b1_gain", -3.0f);
+    compare.setActiveSlot (0);
 
     ChangeCounter changes (compare);
     ASSERT_TRUE (processor.undoManager.undo());
@@ -156,24 +142,24 @@ TEST_F (ABCompareTest, UndoingASwitchBringsBackItsSlotAndLosesNeitherSetting)
     EXPECT_EQ (changes.take(), 1);
 
     // Switching back to A must not overwrite A with B's settings.
-    switchTo (0);
+    compare.setActiveSlot (0);
     EXPECT_FLOAT_EQ (gain(), 6.0f);
-    switchTo (1);
+    compare.setActiveSlot (1);
     EXPECT_FLOAT_EQ (gain(), -3.0f);
 }
 
 TEST_F (ABCompareTest, RedoingASwitchMovesTheSlotAgain)
 {
-    switchTo (1);
-    edit ("b1_gain", -3.0f);
-    switchTo (0);
+    compare.setActiveSlot (1);
+    processor.setPlainValue ("b1_gain", -3.0f);
+    compare.setActiveSlot (0);
 
     ASSERT_TRUE (processor.undoManager.undo());
     ASSERT_TRUE (processor.undoManager.redo());
 
     EXPECT_EQ (compare.getActiveSlot(), 0);
     EXPECT_FLOAT_EQ (gain(), 0.0f);
-    switchTo (1);
+    compare.setActiveSlot (1);
     EXPECT_FLOAT_EQ (gain(), -3.0f);
 }
 
@@ -203,7 +189,7 @@ TEST_F (ABCompareTest, RestoreTakesTheActiveSlotAndTheInactiveSnapshot)
     {
         SCOPED_TRACE (c.what);
         TestProcessor fresh;
-        ABCompare restored (fresh.apvts);
+        auto& restored = fresh.abCompare;
         restored.copyToOther(); // something to be emptied
         ChangeCounter changes (restored);
 
@@ -226,7 +212,7 @@ TEST_F (ABCompareTest, ARestoredSnapshotWithBadValuesKeepsTheLiveOnes)
     {
         SCOPED_TRACE (bad);
         TestProcessor fresh;
-        ABCompare restored (fresh.apvts);
+        auto& restored = fresh.abCompare;
         fresh.setPlainValue ("b1_gain", 2.0f);
         restored.restore (
             abTree (0, gainSnapshot (juce::String (bad).isEmpty() ? juce::var() : juce::var (bad))));
@@ -247,9 +233,9 @@ TEST_F (ABCompareTest, StateTreeHoldsTheActiveSlotAndACopyOfTheInactiveOne)
     EXPECT_EQ ((int)state[StateIds::active], 0);
     EXPECT_EQ (state.getNumChildren(), 0);
 
-    edit ("b1_gain", 6.0f);
-    switchTo (1);
-    edit ("b1_gain", -3.0f);
+    processor.setPlainValue ("b1_gain", 6.0f);
+    compare.setActiveSlot (1);
+    processor.setPlainValue ("b1_gain", -3.0f);
 
     state = compare.createStateTree();
     EXPECT_EQ ((int)state[StateIds::active], 1);
@@ -260,7 +246,7 @@ TEST_F (ABCompareTest, StateTreeHoldsTheActiveSlotAndACopyOfTheInactiveOne)
 
     // A copy: changing it leaves the slot alone.
     slotA.getChildWithProperty (StateIds::id, "b1_gain").setProperty (StateIds::value, 1.0, nullptr);
-    switchTo (0);
+    compare.setActiveSlot (0);
     EXPECT_FLOAT_EQ (gain(), 6.0f);
 }
 

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "presets/FactoryPreset.h"
+#include "presets/PresetManager.h"
+#include "processor/ABCompare.h"
+#include "processor/AnalyzerFifo.h"
+#include "processor/DryDelay.h"
+#include "processor/IoOptions.h"
+#include "processor/LevelMatch.h"
+#include "processor/LevelMeterSource.h"
+#include "processor/ProductInfo.h"
+#include "processor/SmoothedValue.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <set>
+#include <vector>
+
+namespace tamber
+{
+/** The framework's processor base. A product derives from it, hands it a parameter layout, its
+    short name, factory presets and bus options, and supplies the signal processing through the
+    hooks below. Around the product's engine it runs the processing wrapper: input sanitising,
+    meters and analyzer feeds, a dry path delayed by the product's latency, a click-free bypass,
+    Delta, loudness Match and a declick after resets. It owns the parameters, the state, the one
+    undo history, the presets and the A/B comparison. */
+class TamberProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener
+{
+public:
+    TamberProcessor (juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                     const juce::String& pluginName, std::vector<FactoryPreset> factoryPresets,
+                     IoOptions options);
+    ~TamberProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    void reset() override;
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
+    juce::AudioProcessorEditor* createEditor() override = 0;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
+    void audioProcessorChanged (juce::AudioProcessor*,
+                                const juce::AudioProcessorListener::ChangeDetails&) override
+    {
+    }
+
+    //==============================================================================
+    // Product hooks, in this order.
+    virtual int reservedHook() { return 0; }
+    virtual void prepareDsp (double sampleRate, int maximumBlockSize) = 0;
+    virtual void processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain) = 0;
+    virtual void resetDsp() {}
+    /** A product that returns true has written its own dry signal into `dry`. */
+    virtual bool fillDrySignal (juce::AudioBuffer<float>& dry, int numChannels, int numSamples)
+    {
+        return false;
+    }
+    virtual void resetMeters (juce::AudioBuffer<float>& main) {}
+    virtual void migrateState (juce::ValueTree& state, int fromVersion) {}
+    /** The latency the current parameter values call for, or -1 for no opinion. */
+    virtual int getDspLatencySamples() { return -1; }
+
+    //==============================================================================
+    /** The product's report of its latency in samples: moves the dry delay and tells the host. */
+    void setDspLatency (int samples);
+
+    /** Switches Match on together with the bypass, or back; returns the new matched-bypass state. */
+    bool toggleMatchedBypass();
+
+    float getUiScale() const;
+    void setUiScale (float scale);
+
+    /** Range of the editor scale that the state may hold. */
+    static constexpr float minUiScale = 0.6f, maxUiScale = 3.0f;
+
+    static constexpr int currentStateVersion = 1;
+
+    //==============================================================================
+    // Members that the editor and the product use. Declaration order is construction order.
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState apvts;
+    juce::AudioParameterBool* bypassParam = nullptr;
+    PresetManager presetManager;
+    ABCompare abCompare;
+    LevelMeterSource inputMeter, outputMeter;
+    AnalyzerFifo inputFifo, outputFifo;
+    std::atomic<bool> deltaEnabled { false };
+    std::atomic<bool> matchEnabled { false };
+    bool matchedBypass = false;
+    std::atomic<float>& matchGainDb;
+
+    /** Set while the wet path starts from a reset state: the product jumps its smoothers to their
+        targets. Cleared after the next processDsp. */
+    bool freshStart = true;
+
+private:
+    friend class NamedOperation;
+
+    std::set<int> openGestures;
+    int namedOperationDepth = 0;
+    bool monoToStereo = false;
+
+    juce::AudioBuffer<float> dryBuffer, dryFillBuffer, sidechainCopy;
+    DryDelay dryDelay;
+    int crossFadeSamples = 441;
+    SmoothedValue<float> bypassRamp, deltaRamp;
+    LevelMatch levelMatcher;
+    bool savedMatch = false;
+    int dspLatency = 0;
+    std::atomic<bool> resetRequested { false };
+    int samplesSinceStart = 1 << 30;
+    int rampStartSample = 0;
+    bool settleBypass = true;
+    int muteSamples = 0;
+    bool latencyWatch = false;
+    int samplesSinceReset = 0;
+    int fadeSamples = 0, fadeLength = 0;
+    int muteAfterFade = 0;
+    float fadeStartGain = 0.0f;
+    double processRate = 44100.0;
+    int declickLength = 308, declickPosition = 308;
+    bool declickPending = false;
+    float lastOutput[2] {};
+    float declickOffset[2] {};
+    juce::uint32 lastBlockTime = 0;
+    juce::int64 expectedPosition = -1;
+    std::atomic<bool> prepared { false }, preparing { false };
+
+    //==============================================================================
+    static BusesProperties makeBusesProperties (IoOptions options);
+    static juce::AudioProcessorValueTreeState::ParameterLayout
+    addBypassParameter (juce::AudioProcessorValueTreeState::ParameterLayout layout);
+
+    bool isBypassed() const noexcept;
+    void resetDryDelay() noexcept;
+    void restartAfterReset() noexcept;
+    bool isDryAudible (int samples) const noexcept;
+    void processWetPath (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int numChannels,
+                         int numSamples);
+    void processBypassedPath (juce::AudioBuffer<float>& main, int numChannels);
+    void applyDelta (juce::AudioBuffer<float>& main, int numChannels, int numSamples) noexcept;
+    void applyDeclick (juce::AudioBuffer<float>& main, int numChannels, int numSamples) noexcept;
+    static void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberProcessor)
+};
+
+/** An undo step under a name of its own ("Load preset", "A/B switch", ...): begins the named
+    transaction and, while alive, keeps the gestures it makes from beginning transactions of their
+    own, so that one undo reverts the whole operation. */
+class NamedOperation
+{
+public:
+    NamedOperation (juce::AudioProcessorValueTreeState& tree, const juce::String& name);
+    ~NamedOperation();
+
+private:
+    TamberProcessor* processor;
+
+    JUCE_DECLARE_NON_COPYABLE (NamedOperation)
+};
+} // namespace tamber

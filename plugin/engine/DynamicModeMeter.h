@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+
+namespace ostrel
+{
+/** The gain reduction, at each band's centre, that the Dynamic mode's shelving path applies for
+    the band reductions R (dB, 0 or below), the crossovers t (Hz) and the slope morph s (0 = 12 dB
+    shelves, 1 = 24 dB). Evaluated on the shelves' analogue prototypes with their frequency
+    warping. Each result is 0 or below. */
+std::array<float, 4> dynamicModeReductionDb (const std::array<float, 4>& R, const std::array<float, 3>& t,
+                                             float s, double sampleRate);
+} // namespace ostrel

@@ -1,0 +1,146 @@
+#include "HostedPlugin.h"
+
+#include "XDisplayGuard.h"
+
+namespace tamber::host
+{
+std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, juce::String& error,
+                                                  double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+
+    if (types.isEmpty())
+    {
+        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        return {};
+    }
+
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return {};
+
+    return std::unique_ptr<HostedPlugin> (new HostedPlugin (std::move (instance), *types[0]));
+}
+
+HostedPlugin::HostedPlugin (std::unique_ptr<juce::AudioPluginInstance> p, juce::PluginDescription d)
+    : plugin (std::move (p))
+    , pluginDescription (std::move (d))
+{
+}
+
+HostedPlugin::~HostedPlugin()
+{
+    closeEditor();
+    release();
+}
+
+bool HostedPlugin::openEditor()
+{
+    if (editor != nullptr)
+        return true;
+    if (!prepareXDisplay())
+        return false;
+
+    editor.reset (plugin->createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    pumpMessages (50);
+    return true;
+}
+
+void HostedPlugin::closeEditor()
+{
+    // Deleted while still on the desktop: removing it first upsets the embedded window. The hosted
+    // editor tells the plug-in instance itself.
+    editor.reset();
+}
+
+juce::uint32 HostedPlugin::hostParameterId (const juce::String& parameterId) noexcept
+{
+    juce::uint32 hash = 0;
+    for (auto p = parameterId.getCharPointer(); !p.isEmpty();)
+        hash = hash * 31 + (juce::uint32)p.getAndAdvance();
+    return hash & 0x7fffffffu;
+}
+
+juce::AudioProcessorParameter* HostedPlugin::parameter (const juce::String& parameterId) const
+{
+    const auto wanted = juce::String (hostParameterId (parameterId));
+
+    for (auto* p : plugin->getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            if (hosted->getParameterID() == wanted)
+                return p;
+
+    return nullptr;
+}
+
+bool HostedPlugin::setParameterFromText (const juce::String& parameterId, const juce::String& text)
+{
+    auto* p = parameter (parameterId);
+    if (p == nullptr)
+        return false;
+
+    p->setValueNotifyingHost (p->getValueForText (text));
+    return true;
+}
+
+bool HostedPlugin::setParameterNormalised (const juce::String& parameterId, float value)
+{
+    auto* p = parameter (parameterId);
+    if (p == nullptr)
+        return false;
+
+    p->setValueNotifyingHost (value);
+    return true;
+}
+
+bool HostedPlugin::prepare (double sampleRate, int blockSize, const juce::AudioProcessor::BusesLayout& layout)
+{
+    release();
+
+    if (!layout.inputBuses.isEmpty() || !layout.outputBuses.isEmpty())
+        if (!plugin->setBusesLayout (layout))
+            return false;
+
+    plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    active = true;
+    return true;
+}
+
+void HostedPlugin::release()
+{
+    if (active)
+        plugin->releaseResources();
+    active = false;
+}
+
+void HostedPlugin::process (juce::AudioBuffer<float>& buffer)
+{
+    midi.clear();
+    plugin->processBlock (buffer, midi);
+}
+
+juce::MemoryBlock HostedPlugin::getState()
+{
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    return state;
+}
+
+void HostedPlugin::setState (const juce::MemoryBlock& state)
+{
+    plugin->setStateInformation (state.getData(), (int)state.getSize());
+}
+
+void HostedPlugin::pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace tamber::host
