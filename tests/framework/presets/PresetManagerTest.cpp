@@ -446,18 +446,24 @@ TEST_F (PresetManagerTest, FavouritesAreKeptByKey)
 //==============================================================================
 TEST_F (PresetManagerTest, ANewInstanceAppliesTheUserDefaultAndLeavesNoUndo)
 {
-    writePreset (defaultFile(), { { "b2_threshold", "-33" }, { "phaseMode", "0" } });
+    // The processor's own preset manager, in the user's documents folder (a temporary home).
+    const auto folder = PresetManager::defaultUserFolder ("Ostrel");
+    EXPECT_TRUE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+    writePreset (folder.getChildFile ("Default.tamberpreset"),
+                 { { "b2_threshold", "-33" }, { "phaseMode", "0" } });
+
     TestProcessor fresh;
-    const PresetManager freshManager (fresh.apvts, "Ostrel", createTestFactoryPresets(), user.folder);
 
     EXPECT_FLOAT_EQ (fresh.plainValue ("b2_threshold"), -33.0f);
     EXPECT_FLOAT_EQ (fresh.plainValue ("phaseMode"), 0.0f);
     EXPECT_FALSE (fresh.apvts.state.hasProperty (StateIds::presetName));
+    EXPECT_FALSE (fresh.undoManager.canUndo());
 
     dispatchMessages (700); // the parameter tree's timer has run
     EXPECT_FALSE (fresh.undoManager.canUndo());
     EXPECT_FLOAT_EQ (
         (float)fresh.apvts.state.getChildWithProperty (StateIds::id, "b2_threshold")[StateIds::value],
         -33.0f);
+    folder.deleteRecursively();
 }
 } // namespace tamber::test
