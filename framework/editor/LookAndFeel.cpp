@@ -101,7 +101,8 @@ juce::Font LookAndFeel::getAlertWindowFont() { return labelFont (13.5f, 0); }
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     const auto& p = currentPalette();
-    g.fillAll (p.surface4);
+    g.setColour (p.surface4);
+    g.fillRect (0, 0, width, height);
     g.setColour (p.lineStrong);
     g.drawRect (0, 0, width, height, 1);
 }
@@ -120,6 +121,10 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
                     1);
         return;
     }
+
+    // The tick dot and the chevron keep their size in items too narrow for them: stay inside the item.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
 
     const juce::Rectangle<int> r (area.getX() + 4, area.getY() + 1, juce::jmax (area.getWidth() - 8, 0),
                                   juce::jmax (area.getHeight() - 2, 0));
