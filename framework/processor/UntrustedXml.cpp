@@ -1,6 +1,7 @@
 #include "processor/UntrustedXml.h"
 
 #include <cstring>
+#include <optional>
 
 namespace tamber
 {
@@ -10,6 +11,20 @@ namespace
     {
         const auto n = std::strlen (literal);
         return (size_t)(end - p) >= n && std::memcmp (p, literal, n) == 0;
+    }
+
+    /** When p opens a section with `open`, the position after its `close` (end when unclosed);
+        otherwise null. */
+    const char* skipSection (const char* p, const char* end, const char* open, const char* close) noexcept
+    {
+        if (!startsWith (p, end, open))
+            return nullptr;
+
+        for (p += std::strlen (open); p < end; ++p)
+            if (startsWith (p, end, close))
+                return p + std::strlen (close);
+
+        return end;
     }
 
     /** Scans the markup as bytes: tags and their quoted attribute values, comments and CDATA, so
@@ -52,25 +67,19 @@ namespace
                 startsWith (p, end, "<!ENTITY"))
                 return false;
 
-            if (startsWith (p, end, "<!--"))
+            if (const auto skipped = skipSection (p, end, "<!--", "-->"))
             {
-                const auto* q = p + 4;
-                while (q + 2 < end && !(q[0] == '-' && q[1] == '-' && q[2] == '>'))
-                    ++q;
-                if (q + 2 >= end)
+                if (*skipped == nullptr)
                     return false;
-                p = q + 3;
+                p = *skipped;
                 continue;
             }
 
-            if (startsWith (p, end, "<![CDATA["))
+            if (const auto skipped = skipSection (p, end, "<![CDATA[", "]]>"))
             {
-                const auto* q = p + 9;
-                while (q + 2 < end && !(q[0] == ']' && q[1] == ']' && q[2] == '>'))
-                    ++q;
-                if (q + 2 >= end)
+                if (*skipped == nullptr)
                     return false;
-                p = q + 3;
+                p = *skipped;
                 continue;
             }
 
