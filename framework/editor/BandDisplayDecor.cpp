@@ -45,9 +45,10 @@ void paintRingsBackdrop (juce::Graphics& g, juce::Rectangle<float> r)
     for (int e = 0, radius = 300;; ++e)
     {
         juce::Path ring;
-        ring.addEllipse (-1.5f * (float)radius, -(float)radius, 3.0f * (float)radius, 2.0f * (float)radius);
-        g.setColour (ringColour.withAlpha (std::abs (std::sin (1.7f * (float)e)) * 0.014f + 0.008f));
-        g.strokePath (ring, juce::PathStrokeType ((float)((13 * e) % 7 + 3)), placement);
+        ring.addEllipse (-1.5f * (float) radius, -(float) radius, 3.0f * (float) radius,
+                         2.0f * (float) radius);
+        g.setColour (ringColour.withAlpha (std::abs (std::sin (1.7f * (float) e)) * 0.014f + 0.008f));
+        g.strokePath (ring, juce::PathStrokeType ((float) ((13 * e) % 7 + 3)), placement);
 
         radius += (37 * e) % 23 + 9;
         if (radius >= 2200)

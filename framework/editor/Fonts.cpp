@@ -46,7 +46,7 @@ namespace
     juce::Typeface::Ptr cachedTypeface (juce::Typeface::Ptr& slot, const EmbeddedFont& file)
     {
         if (slot == nullptr)
-            slot = juce::Typeface::createSystemTypefaceFor (file.data, (size_t)file.size);
+            slot = juce::Typeface::createSystemTypefaceFor (file.data, (size_t) file.size);
         return slot;
     }
 
@@ -85,7 +85,7 @@ namespace
     juce::Typeface::Ptr geistFace (int weight, bool tabular)
     {
         auto& cache = FontCache::get();
-        const auto w = (size_t)juce::jlimit (0, 4, weight);
+        const auto w = (size_t) juce::jlimit (0, 4, weight);
         auto plain = cachedTypeface (cache.geist[w], geistFiles[w]);
         return tabular ? cachedTabular (cache.geistTabular[w], plain) : plain;
     }
@@ -93,7 +93,7 @@ namespace
     juce::Typeface::Ptr condensedFace (int weight, bool tabular)
     {
         auto& cache = FontCache::get();
-        const auto w = (size_t)juce::jlimit (0, 1, weight);
+        const auto w = (size_t) juce::jlimit (0, 1, weight);
         auto plain = cachedTypeface (cache.condensed[w], condensedFiles[w]);
         return tabular ? cachedTabular (cache.condensedTabular[w], plain) : plain;
     }
@@ -110,7 +110,7 @@ juce::Font geistFont (float size, int weight, bool tabular)
 
 juce::Font interFont (float size, int weight)
 {
-    const auto w = (size_t)juce::jlimit (0, 3, weight);
+    const auto w = (size_t) juce::jlimit (0, 3, weight);
     return makeFont (cachedTypeface (FontCache::get().inter[w], interFiles[w]), juce::jmax (size, 12.5f));
 }
 

@@ -21,7 +21,7 @@ void drawDottedGuide (juce::Graphics& g, juce::Line<float> line, float alpha)
 
 void drawGridLine (juce::Graphics& g, float x, float top, float bottom)
 {
-    g.setColour (juce::Colour ((juce::uint8)237, (juce::uint8)237, (juce::uint8)241).withAlpha (0.1f));
+    g.setColour (juce::Colour ((juce::uint8) 237, (juce::uint8) 237, (juce::uint8) 241).withAlpha (0.1f));
     g.fillRect (juce::Rectangle<float> (x, top, 1.0f, bottom - top));
 }
 } // namespace tamber

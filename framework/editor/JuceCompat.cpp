@@ -17,9 +17,9 @@ namespace
         {
             for (juce::juce_wchar digit = '0'; digit <= '9'; ++digit)
             {
-                digitWidths[(size_t)(digit - '0')] =
+                digitWidths[(size_t) (digit - '0')] =
                     inner->getStringWidth (juce::String::charToString (digit));
-                cellWidth = juce::jmax (cellWidth, digitWidths[(size_t)(digit - '0')]);
+                cellWidth = juce::jmax (cellWidth, digitWidths[(size_t) (digit - '0')]);
             }
         }
 
@@ -45,11 +45,11 @@ namespace
 
             const auto count = glyphs.size() - firstGlyph;
             std::vector<juce::juce_wchar> characters;
-            for (auto p = text.getCharPointer(); !p.isEmpty();)
+            for (auto p = text.getCharPointer(); ! p.isEmpty();)
                 characters.push_back (p.getAndAdvance());
 
             // Re-spacing needs one glyph per character; anything else keeps the typeface's own spacing.
-            if ((size_t)count != characters.size() || innerOffsets.size() != count + 1)
+            if ((size_t) count != characters.size() || innerOffsets.size() != count + 1)
             {
                 xOffsets.addArray (innerOffsets);
                 return;
@@ -58,10 +58,10 @@ namespace
             auto x = 0.0f;
             for (int i = 0; i < count; ++i)
             {
-                const auto c = characters[(size_t)i];
+                const auto c = characters[(size_t) i];
                 if (isDigit (c))
                 {
-                    xOffsets.add (x + 0.5f * (cellWidth - digitWidths[(size_t)(c - '0')]));
+                    xOffsets.add (x + 0.5f * (cellWidth - digitWidths[(size_t) (c - '0')]));
                     x += cellWidth;
                 }
                 else

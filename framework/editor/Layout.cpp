@@ -8,9 +8,9 @@ std::vector<juce::Rectangle<int>> layoutRow (juce::Rectangle<int> bounds, const 
                                              float height, float gap)
 {
     const auto total =
-        std::accumulate (widths.begin(), widths.end(), 0.0f) + gap * (float)((int)widths.size() - 1);
-    auto x = (float)(bounds.getX() + bounds.getWidth() / 2) - 0.4f * total;
-    const auto y = (float)bounds.getBottom() - 24.0f - 0.8f * height;
+        std::accumulate (widths.begin(), widths.end(), 0.0f) + gap * (float) ((int) widths.size() - 1);
+    auto x = (float) (bounds.getX() + bounds.getWidth() / 2) - 0.4f * total;
+    const auto y = (float) bounds.getBottom() - 24.0f - 0.8f * height;
 
     std::vector<juce::Rectangle<int>> boxes;
     boxes.reserve (widths.size());

@@ -46,7 +46,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
 {
     const auto& p = currentPalette();
     const auto b =
-        nonNegative (0.5f, 0.5f, (float)button.getWidth() - 1.0f, (float)button.getHeight() - 1.0f);
+        nonNegative (0.5f, 0.5f, (float) button.getWidth() - 1.0f, (float) button.getHeight() - 1.0f);
 
     if (p.skin == lightSkin)
     {
@@ -69,14 +69,15 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int) { return labe
 void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor&)
 {
     g.setColour (currentPalette().surface0);
-    g.fillRoundedRectangle (0.0f, 0.0f, (float)width, (float)height, 5.0f);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 5.0f);
 }
 
 void LookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     const auto& p = currentPalette();
     g.setColour (editor.hasKeyboardFocus (true) ? p.strongAccent() : p.lineStrong);
-    g.drawRoundedRectangle (nonNegative (0.5f, 0.5f, (float)width - 1.0f, (float)height - 1.0f), 5.0f, 1.0f);
+    g.drawRoundedRectangle (nonNegative (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f), 5.0f,
+                            1.0f);
 }
 
 void LookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
@@ -135,8 +136,8 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
         g.fillRoundedRectangle (r.toFloat(), p.skin == lightSkin ? 4.0f : 5.0f);
     }
 
-    const auto x0 = (float)r.getX() + 10.0f;
-    const auto usable = juce::jmax ((float)r.getWidth() - 20.0f, 0.0f);
+    const auto x0 = (float) r.getX() + 10.0f;
+    const auto usable = juce::jmax ((float) r.getWidth() - 20.0f, 0.0f);
     const auto tickColumn = juce::jmin (usable, 12.0f);
     const auto textWidth = usable - tickColumn;
     const auto textX = x0 + tickColumn;
@@ -144,7 +145,8 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     if (isTicked)
     {
         const juce::Rectangle<float> dot (x0 + (tickColumn - 6.0f) / 2.0f,
-                                          (float)r.getY() + ((float)r.getHeight() - 6.0f) / 2.0f, 6.0f, 6.0f);
+                                          (float) r.getY() + ((float) r.getHeight() - 6.0f) / 2.0f, 6.0f,
+                                          6.0f);
         if (p.skin == lightSkin)
             g.setColour (p.strongAccent());
         else
@@ -162,7 +164,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     {
         const auto d = juce::jmin (textWidth, 10.0f);
         const auto e = textX + textWidth - d + (d - 6.0f) / 2.0f;
-        const auto f = (float)r.getY() + ((float)r.getHeight() - 8.0f) / 2.0f;
+        const auto f = (float) r.getY() + ((float) r.getHeight() - 8.0f) / 2.0f;
         juce::Path chevron;
         chevron.startNewSubPath (e, f);
         chevron.lineTo (e + 6.0f, f + 4.0f);
@@ -174,7 +176,8 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     else if (shortcutKeyText.isNotEmpty())
     {
         g.setColour (p.textTertiary);
-        drawTextPixelAligned (g, shortcutKeyText, { textX, (float)r.getY(), textWidth, (float)r.getHeight() },
+        drawTextPixelAligned (g, shortcutKeyText,
+                              { textX, (float) r.getY(), textWidth, (float) r.getHeight() },
                               juce::Justification::centredRight, true);
     }
 }
@@ -201,7 +204,7 @@ void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSe
         idealHeight = 9;
         return;
     }
-    idealWidth = (int)std::ceil (tickedMenuItemFont().getStringWidthFloat (text)) + 56;
+    idealWidth = (int) std::ceil (tickedMenuItemFont().getStringWidthFloat (text)) + 56;
     idealHeight = 30;
 }
 
@@ -215,7 +218,7 @@ void LookAndFeel::drawCornerResizer (juce::Graphics& g, int width, int height, b
         return;
 
     g.setColour (p.textSecondary.withAlpha (isMouseOver || isMouseDragging ? 0.9f : 0.45f));
-    const auto w = (float)width, h = (float)height;
+    const auto w = (float) width, h = (float) height;
     fillDot (g, w - 6.0f, h - 6.0f, 2.4f);
     fillDot (g, w - 11.0f, h - 6.0f, 2.4f);
     fillDot (g, w - 6.0f, h - 11.0f, 2.4f);
@@ -225,8 +228,8 @@ juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& tipText,
                                                     juce::Rectangle<int> parentArea)
 {
     const auto font = tooltipFont();
-    const auto w = juce::jmin ((int)std::ceil (font.getStringWidthFloat (tipText)) + 24, 360);
-    const auto h = (int)std::ceil (font.getHeight()) + 14;
+    const auto w = juce::jmin ((int) std::ceil (font.getStringWidthFloat (tipText)) + 24, 360);
+    const auto h = (int) std::ceil (font.getHeight()) + 14;
     const auto x = p.x > parentArea.getCentreX() ? p.x - w - 12 : p.x + 24;
     const auto y = p.y > parentArea.getCentreY() ? p.y - h - 6 : p.y + 6;
     return juce::Rectangle<int> (x, y, w, h).constrainedWithin (parentArea);
@@ -238,7 +241,8 @@ void LookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int 
     g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
     g.fillRoundedRectangle (bounds, 5.0f);
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
-    g.drawRoundedRectangle (nonNegative (0.5f, 0.5f, (float)width - 1.0f, (float)height - 1.0f), 5.0f, 1.0f);
+    g.drawRoundedRectangle (nonNegative (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f), 5.0f,
+                            1.0f);
 
     g.setColour (findColour (juce::TooltipWindow::textColourId));
     g.setFont (tooltipFont());

@@ -14,7 +14,7 @@ float stablePaintScale (juce::Graphics& g, const juce::Component& component, flo
     if (editor == nullptr)
         return s;
 
-    if (!(editor->liveResize && editor->paintScale > 0.0f))
+    if (! (editor->liveResize && editor->paintScale > 0.0f))
         editor->paintScale = s;
     return juce::jlimit (minimum, maximum, editor->paintScale);
 }

@@ -6,7 +6,7 @@ juce::Colour Palette::strongAccent() const
 {
     if (skin != 0)
         return accent.primary;
-    if (!accent.onLight.isTransparent())
+    if (! accent.onLight.isTransparent())
         return accent.onLight;
     return accent.primary.withMultipliedSaturation (0.85f).withMultipliedBrightness (0.82f);
 }

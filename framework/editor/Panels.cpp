@@ -72,7 +72,7 @@ void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, float corner
 
 void drawGlassFocusOutline (juce::Component& component, juce::Graphics& g, float corner)
 {
-    if (!component.hasKeyboardFocus (false))
+    if (! component.hasKeyboardFocus (false))
         return;
 
     const auto bounds = component.getLocalBounds().toFloat();

@@ -30,7 +30,7 @@ namespace
 
     juce::Colour grey (int r, int g, int b, float alpha)
     {
-        return juce::Colour ((juce::uint8)r, (juce::uint8)g, (juce::uint8)b).withAlpha (alpha);
+        return juce::Colour ((juce::uint8) r, (juce::uint8) g, (juce::uint8) b).withAlpha (alpha);
     }
 
     void fillBasePixels (juce::Image& image, const GlassColours& t, PlateRandom& random, float pixelsPerUnit)
@@ -45,17 +45,17 @@ namespace
         {
             for (int x = 0; x < w; ++x)
             {
-                const auto t01 = 0.55f * (float)x / (float)w + 0.45f * (float)y / (float)h;
+                const auto t01 = 0.55f * (float) x / (float) w + 0.45f * (float) y / (float) h;
                 const auto base = t01 < 0.6f ? t[0].interpolatedWith (t[1], t01 / 0.6f)
                                              : t[1].interpolatedWith (t[2], (t01 - 0.6f) / 0.4f);
 
-                const auto nA = coarse.sample ((float)x / coarse.cellSize, (float)y / coarse.cellSize);
+                const auto nA = coarse.sample ((float) x / coarse.cellSize, (float) y / coarse.cellSize);
                 const auto grain = random.next();
-                const auto nB = fine.sample ((float)x / fine.cellSize, (float)y / fine.cellSize);
+                const auto nB = fine.sample ((float) x / fine.cellSize, (float) y / fine.cellSize);
                 const auto v = 0.2f * (nA - 0.5f) + 0.07f * (nB - 0.5f) + 0.08f * (grain - 0.5f);
 
                 const auto channel = [] (juce::uint8 c, float gain)
-                { return (juce::uint8)juce::jlimit (0.0f, 255.0f, (float)c * gain); };
+                { return (juce::uint8) juce::jlimit (0.0f, 255.0f, (float) c * gain); };
                 pixels.setPixelColour (x, y,
                                        juce::Colour (channel (base.getRed(), 1.0f + v),
                                                      channel (base.getGreen(), 1.0f + v),
@@ -152,7 +152,7 @@ namespace
         const auto centres = vortices (iw, ih);
         for (int i = 0; i < 170; ++i)
         {
-            juce::Point<float> p (-20.0f, 1.3f * ih * (float)i / 170.0f - 0.15f * ih);
+            juce::Point<float> p (-20.0f, 1.3f * ih * (float) i / 170.0f - 0.15f * ih);
             juce::Path line;
             line.startNewSubPath (p);
 
@@ -199,7 +199,7 @@ namespace
         g.setColour (t[3].withAlpha (0.07f));
         int row = 0;
         for (auto y = 6.0f; y < ih; y += 12.0f, ++row)
-            for (auto x = 4.0f + 7.0f * (float)(row % 2); x < iw; x += 14.0f)
+            for (auto x = 4.0f + 7.0f * (float) (row % 2); x < iw; x += 14.0f)
                 g.fillEllipse (x - 0.55f, y - 0.55f, 1.1f, 1.1f);
     }
 
@@ -255,7 +255,7 @@ namespace
             return;
 
         g.drawImage (texture, face);
-        const auto origin = (float)juce::roundToInt (43.0f * k);
+        const auto origin = (float) juce::roundToInt (43.0f * k);
         g.drawImageTransformed (
             texture,
             juce::AffineTransform::translation (origin, origin).followedBy (designToImage.inverted()));
@@ -341,7 +341,7 @@ void paintScrew (juce::Graphics& g, juce::Point<float> centre, int index, const 
     juce::Path socket;
     for (int k = 0; k < 6; ++k)
     {
-        const auto a = (float)k * juce::MathConstants<float>::pi / 3.0f + 0.6f * (float)index + 0.2f;
+        const auto a = (float) k * juce::MathConstants<float>::pi / 3.0f + 0.6f * (float) index + 0.2f;
         const juce::Point<float> corner (x + 2.2f * std::cos (a), y + 2.2f * std::sin (a));
         if (k == 0)
             socket.startNewSubPath (corner);
@@ -368,20 +368,20 @@ void paintPlateTexture (juce::Image& image, float iw, float ih, float k, int fin
     paintVortexRings (g, t, iw, ih);
     paintDotGrid (g, t, iw, ih);
     paintScratches (g, t, random, iw, ih);
-    if (!face.isEmpty())
+    if (! face.isEmpty())
         paintFinalShading (g, t, face);
 }
 
 juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::Point<float> light, float c)
 {
-    const auto wd = (float)w / designUnit;
-    const auto hd = (float)h / designUnit;
+    const auto wd = (float) w / designUnit;
+    const auto hd = (float) h / designUnit;
     const auto& t = glassColours (finish);
     PlateRandom random (seed);
 
     juce::Image image (juce::Image::ARGB,
-                       juce::jmax (1, juce::roundToInt ((float)(w + 2 * shadowMargin) * s)),
-                       juce::jmax (1, juce::roundToInt ((float)(h + 2 * shadowMargin) * s)), true);
+                       juce::jmax (1, juce::roundToInt ((float) (w + 2 * shadowMargin) * s)),
+                       juce::jmax (1, juce::roundToInt ((float) (h + 2 * shadowMargin) * s)), true);
     juce::Graphics g (image);
     const auto designToImage = juce::AffineTransform::translation (40.0f, 40.0f).scaled (designUnit * s);
     g.addTransform (designToImage);
@@ -428,7 +428,7 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& com
     const auto reusable = cache.image.isValid() && cache.width == b.getWidth() &&
                           cache.height == b.getHeight() && cache.finish == finish && cache.seed == seed &&
                           std::abs (s - cache.scale) <= 0.01f;
-    if (!reusable)
+    if (! reusable)
     {
         cache.width = b.getWidth();
         cache.height = b.getHeight();
@@ -437,11 +437,11 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& com
         cache.seed = seed;
         cache.image =
             paintPlateBody (b.getWidth(), b.getHeight(), s, finish, seed,
-                            { 0.3f * (float)b.getWidth(), 6.4f }, b.getWidth() >= 120 ? 18.0f : 12.0f);
+                            { 0.3f * (float) b.getWidth(), 6.4f }, b.getWidth() >= 120 ? 18.0f : 12.0f);
     }
 
     snapToPhysicalPixels (g, component, cache.image,
-                          { (float)(b.getX() - shadowMargin), (float)(b.getY() - shadowMargin) },
+                          { (float) (b.getX() - shadowMargin), (float) (b.getY() - shadowMargin) },
                           cache.scale);
 }
 } // namespace tamber

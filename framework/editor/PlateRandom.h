@@ -11,7 +11,7 @@ class PlateRandom
 {
 public:
     explicit PlateRandom (int seed) noexcept
-        : state (1234567u - (std::uint32_t)seed * 0x61c8864fu)
+        : state (1234567u - (std::uint32_t) seed * 0x61c8864fu)
     {
     }
 
@@ -19,7 +19,7 @@ public:
     float next() noexcept
     {
         state = state * 1664525u + 1013904223u;
-        return (float)(state >> 8) / 16777216.0f;
+        return (float) (state >> 8) / 16777216.0f;
     }
 
 private:

@@ -66,22 +66,22 @@ void drawShadowCached (juce::Graphics& g, const juce::Path& path, juce::Colour c
             images.clear();
 
         const auto width =
-            (int)std::ceil (bounds.getWidth() + 2.0f * (float)margin) + std::abs (offset.x) + 2;
+            (int) std::ceil (bounds.getWidth() + 2.0f * (float) margin) + std::abs (offset.x) + 2;
         const auto height =
-            (int)std::ceil (bounds.getHeight() + 2.0f * (float)margin) + std::abs (offset.y) + 2;
+            (int) std::ceil (bounds.getHeight() + 2.0f * (float) margin) + std::abs (offset.y) + 2;
         juce::Image image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
         {
             juce::Graphics ig (image);
             auto placed = path;
             placed.applyTransform (juce::AffineTransform::translation (
-                (float)(margin + leftPad) + quarterPixelPhase (bounds.getX()) - bounds.getX(),
-                (float)(margin + topPad) + quarterPixelPhase (bounds.getY()) - bounds.getY()));
+                (float) (margin + leftPad) + quarterPixelPhase (bounds.getX()) - bounds.getX(),
+                (float) (margin + topPad) + quarterPixelPhase (bounds.getY()) - bounds.getY()));
             juce::DropShadow (colour, radius, offset).drawForPath (ig, placed);
         }
         found = images.emplace (key, image).first;
     }
 
-    g.drawImageAt (found->second, (int)std::floor (bounds.getX()) - leftPad - margin,
-                   (int)std::floor (bounds.getY()) - topPad - margin);
+    g.drawImageAt (found->second, (int) std::floor (bounds.getX()) - leftPad - margin,
+                   (int) std::floor (bounds.getY()) - topPad - margin);
 }
 } // namespace tamber

@@ -54,9 +54,9 @@ namespace
 
         void timerCallback() override
         {
-            retired.erase (
-                std::remove_if (retired.begin(), retired.end(), [] (const auto& l) { return !isInUse (*l); }),
-                retired.end());
+            retired.erase (std::remove_if (retired.begin(), retired.end(),
+                                           [] (const auto& l) { return ! isInUse (*l); }),
+                           retired.end());
             if (retired.empty())
                 stopTimer();
         }

@@ -74,7 +74,7 @@ void drawTextPixelAligned (juce::Graphics& g, const juce::String& text, juce::Re
                            juce::Justification justification, bool useEllipsis)
 {
     if (text.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f ||
-        !g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
         return;
 
     const auto font = fitFontToWidth (g.getCurrentFont(), text, area.getWidth());
@@ -90,12 +90,12 @@ void drawFittedTextPixelAligned (juce::Graphics& g, const juce::String& text, ju
                                  juce::Justification justification, int maximumLines,
                                  float minimumHorizontalScale)
 {
-    if (text.isEmpty() || area.isEmpty() || !g.clipRegionIntersects (area))
+    if (text.isEmpty() || area.isEmpty() || ! g.clipRegionIntersects (area))
         return;
 
     juce::GlyphArrangement glyphs;
-    glyphs.addFittedText (g.getCurrentFont(), text, (float)area.getX(), (float)area.getY(),
-                          (float)area.getWidth(), (float)area.getHeight(), justification, maximumLines,
+    glyphs.addFittedText (g.getCurrentFont(), text, (float) area.getX(), (float) area.getY(),
+                          (float) area.getWidth(), (float) area.getHeight(), justification, maximumLines,
                           minimumHorizontalScale);
     drawGlyphsPixelAligned (g, std::move (glyphs));
 }

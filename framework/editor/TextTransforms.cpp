@@ -11,7 +11,7 @@ namespace
             return true;
 
         int letters = 0;
-        for (auto p = word.getCharPointer(); !p.isEmpty();)
+        for (auto p = word.getCharPointer(); ! p.isEmpty();)
         {
             const auto c = p.getAndAdvance();
             if (c >= 'a' && c <= 'z')
@@ -33,7 +33,7 @@ juce::String captionCase (const juce::String& text)
         word.clear();
     };
 
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (c == ' ')
@@ -52,6 +52,6 @@ juce::String captionCase (const juce::String& text)
 
 juce::String withTypographicMinus (const juce::String& text)
 {
-    return text.replace ("-", juce::String::charToString ((juce::juce_wchar)0x2212));
+    return text.replace ("-", juce::String::charToString ((juce::juce_wchar) 0x2212));
 }
 } // namespace tamber

@@ -11,7 +11,7 @@ juce::Image makeNoiseImage (int size)
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            pixels.setPixelColour (x, y, juce::Colours::white.withAlpha ((juce::uint8)random.nextInt (7)));
+            pixels.setPixelColour (x, y, juce::Colours::white.withAlpha ((juce::uint8) random.nextInt (7)));
     return image;
 }
 

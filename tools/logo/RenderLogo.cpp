@@ -36,7 +36,7 @@ juce::Image renderLogo (int size)
 {
     juce::Image image (juce::Image::ARGB, size, size, true);
     juce::Graphics g (image);
-    const auto s = (float)size;
+    const auto s = (float) size;
     const auto ring = ringOutline (s);
     const auto tail = tailOutline (s);
 
@@ -80,7 +80,7 @@ int main (int argc, char* argv[])
 
     juce::FileOutputStream stream (output);
     juce::PNGImageFormat png;
-    if (!stream.openedOk() || !png.writeImageToStream (renderLogo (size), stream))
+    if (! stream.openedOk() || ! png.writeImageToStream (renderLogo (size), stream))
     {
         std::fprintf (stderr, "cannot write %s\n", output.getFullPathName().toRawUTF8());
         return 1;

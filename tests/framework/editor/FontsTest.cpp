@@ -140,7 +140,7 @@ namespace
 
     TEST (TextTransforms, TypographicMinusReplacesEveryHyphenMinus)
     {
-        const auto minus = juce::String::charToString ((juce::juce_wchar)0x2212);
+        const auto minus = juce::String::charToString ((juce::juce_wchar) 0x2212);
         EXPECT_EQ (withTypographicMinus ("-12.5 dB"), minus + "12.5 dB");
         EXPECT_EQ (withTypographicMinus ("-3 to -6"), minus + "3 to " + minus + "6");
         EXPECT_EQ (withTypographicMinus ("+4.0 dB"), "+4.0 dB");

@@ -33,7 +33,7 @@ namespace
             setSize (820, 660);
             setLookAndFeel (lookAndFeel.get());
             logo = juce::ImageFileFormat::loadFrom (TamberResources::quillaneq_png,
-                                                    (size_t)TamberResources::quillaneq_pngSize);
+                                                    (size_t) TamberResources::quillaneq_pngSize);
         }
 
         ~Gallery() override { setLookAndFeel (nullptr); }
@@ -81,8 +81,8 @@ namespace
             };
             for (const auto& [plate, finish] : plates)
             {
-                const auto glass = juce::Rectangle<float> ((float)plate.getX() + 30.0f,
-                                                           (float)plate.getY() + 46.0f, 150.0f, 34.0f);
+                const auto glass = juce::Rectangle<float> ((float) plate.getX() + 30.0f,
+                                                           (float) plate.getY() + 46.0f, 150.0f, 34.0f);
                 paintGlassPanel (g, glass, finish);
                 drawValueWithUnit (g, glass.reduced (8.0f, 0.0f), "24", 14.0f, "DB/OCT", 1.0f, true,
                                    colours::glassText);
@@ -105,7 +105,7 @@ namespace
             const float pressed[] = { 0.0f, 0.5f, 1.0f };
             for (int i = 0; i < 3; ++i)
             {
-                const juce::Rectangle<float> key (40.0f + 96.0f * (float)i, 222.0f, 80.0f, 30.0f);
+                const juce::Rectangle<float> key (40.0f + 96.0f * (float) i, 222.0f, 80.0f, 30.0f);
                 paintRaisedKey (g, key, 4.0f, i == 1 ? p.surface6 : p.surface5, pressed[i]);
                 g.setColour (p.text);
                 g.setFont (labelFont (12.0f, 1));
@@ -121,7 +121,7 @@ namespace
             const juce::Path icons[] = { powerIcon(), emblemIcon(),
                                          makeArcPath ({ 12.0f, 12.0f }, 9.0f, -2.4f, 2.4f) };
             for (int i = 0; i < 3; ++i)
-                drawIcon (g, icons[i], { 360.0f + 44.0f * (float)i, 222.0f, 32.0f, 32.0f }, p.text, 1.8f);
+                drawIcon (g, icons[i], { 360.0f + 44.0f * (float) i, 222.0f, 32.0f, 32.0f }, p.text, 1.8f);
             drawIcon (g, powerIcon(), { 500.0f, 222.0f, 32.0f, 32.0f }, p.red, 2.2f);
 
             if (logo.isValid())
@@ -263,8 +263,8 @@ namespace
                 ASSERT_EQ (image.getWidth(), juce::roundToInt (820 * scale));
 
                 const auto at = [&] (int x, int y) {
-                    return image.getPixelAt (juce::roundToInt ((float)x * scale),
-                                             juce::roundToInt ((float)y * scale));
+                    return image.getPixelAt (juce::roundToInt ((float) x * scale),
+                                             juce::roundToInt ((float) y * scale));
                 };
                 const auto background =
                     skin == Skin::black ? colours::nearBlack : currentPalette().editorBackground;

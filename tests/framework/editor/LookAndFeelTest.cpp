@@ -60,7 +60,7 @@ namespace
     {
         for (const auto skin : { Skin::instrument, Skin::studio, Skin::black })
         {
-            SCOPED_TRACE ((int)skin);
+            SCOPED_TRACE ((int) skin);
             applySkin (skin, testAccent);
             auto lookAndFeel = sharedLookAndFeel();
             applyPaletteColours (*lookAndFeel);
@@ -102,8 +102,8 @@ namespace
                 test::savePng (image, "popup-menu-" + skinName + (scale > 1.0f ? "@2x.png" : ".png"));
 
                 const auto at = [&] (int x, int y) {
-                    return image.getPixelAt (juce::roundToInt ((float)x * scale),
-                                             juce::roundToInt ((float)y * scale));
+                    return image.getPixelAt (juce::roundToInt ((float) x * scale),
+                                             juce::roundToInt ((float) y * scale));
                 };
                 EXPECT_LT (colourDistance (at (3, window->getHeight() - 3), p.surface4), 3)
                     << "menu background";
@@ -174,8 +174,8 @@ namespace
         const juce::Rectangle<int> parent (0, 0, 1000, 800);
         const juce::String tip ("Delta: listen to what the effect adds or removes");
         const auto font = labelFont (12.5f, 0);
-        const auto w = (int)std::ceil (font.getStringWidthFloat (tip)) + 24;
-        const auto h = (int)std::ceil (font.getHeight()) + 14;
+        const auto w = (int) std::ceil (font.getStringWidthFloat (tip)) + 24;
+        const auto h = (int) std::ceil (font.getHeight()) + 14;
 
         const struct
         {
@@ -241,7 +241,7 @@ namespace
         int w = 0, h = 0;
         lf.getIdealPopupMenuItemSize ("Instrument (light)", false, 17, w, h);
         EXPECT_EQ (h, 30);
-        EXPECT_EQ (w, (int)std::ceil (labelFont (13.0f, 2).getStringWidthFloat ("Instrument (light)")) + 56);
+        EXPECT_EQ (w, (int) std::ceil (labelFont (13.0f, 2).getStringWidthFloat ("Instrument (light)")) + 56);
         EXPECT_GT (labelFont (13.0f, 2).getStringWidthFloat ("Instrument (light)"),
                    labelFont (13.0f, 0).getStringWidthFloat ("Instrument (light)"));
 

@@ -181,7 +181,7 @@ namespace
             for (int x = 0; x < 128; ++x)
                 ++counts[pixel (a, x, y).getAlpha()];
         for (int alpha = 0; alpha <= 6; ++alpha)
-            EXPECT_GT (counts[(size_t)alpha], 1500) << "alpha " << alpha;
+            EXPECT_GT (counts[(size_t) alpha], 1500) << "alpha " << alpha;
         EXPECT_EQ (std::accumulate (counts.begin() + 7, counts.end(), 0), 0);
     }
 
@@ -220,7 +220,7 @@ namespace
                                                  drawFocusRing (g, { 10.0f, 10.0f, 40.0f, 20.0f }, 4.0f);
                                              });
             const auto expected = skin == Skin::instrument ? currentPalette().text : accent.primary;
-            EXPECT_LT (colourDistance (pixel (image, 60, 14), expected), 8) << "skin " << (int)skin;
+            EXPECT_LT (colourDistance (pixel (image, 60, 14), expected), 8) << "skin " << (int) skin;
             EXPECT_EQ (pixel (image, 60, 40).getAlpha(), 0) << "nothing inside";
         }
         applySkin (Skin::studio, defaultAccent());

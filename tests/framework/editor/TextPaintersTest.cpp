@@ -40,8 +40,8 @@ namespace
     Recording record (float scale, const std::function<void (juce::Graphics&)>& painter, int width = 400,
                       int height = 120)
     {
-        Recording r { juce::Image (juce::Image::ARGB, juce::roundToInt ((float)width * scale),
-                                   juce::roundToInt ((float)height * scale), true),
+        Recording r { juce::Image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                                   juce::roundToInt ((float) height * scale), true),
                       {},
                       {} };
         GlyphRecorder recorder (r.image);
@@ -149,7 +149,7 @@ namespace
                        juce::Justification::centredRight })
                 {
                     SCOPED_TRACE (text + (ellipsis ? " with ellipsis" : "") + " " +
-                                  juce::String ((int)justification));
+                                  juce::String ((int) justification));
                     const auto recording =
                         record (2.0f, [&] (auto& g)
                                 { drawTextPixelAligned (g, text, area, justification, ellipsis); });
@@ -221,11 +221,11 @@ namespace
                         drawTextPixelAligned (g, text, area, juce::Justification::left, true);
                     });
 
-        EXPECT_EQ (whole.glyphs.size(), (size_t)text.length());
+        EXPECT_EQ (whole.glyphs.size(), (size_t) text.length());
         EXPECT_LT (cut.glyphs.size(), whole.glyphs.size());
         EXPECT_GT (cut.glyphs.size(), 0u);
         ASSERT_GE (ellipsis.glyphs.size(), 3u);
-        EXPECT_EQ (ellipsis.glyphs.back(), (int)'.');
+        EXPECT_EQ (ellipsis.glyphs.back(), (int) '.');
     }
 
     TEST_F (TextPainters, NothingIsDrawnForEmptyTextAreaOrClip)
@@ -257,8 +257,8 @@ namespace
             record (1.0f, [&] (auto& g)
                     { drawValueWithUnit (g, area, "12.5", 16.0f, {}, 1.0f, false, juce::Colours::white); });
         const auto ink = test::inkBounds (alone.image, 40);
-        EXPECT_NEAR ((float)ink.getCentreX(), area.getCentreX(), 1.5f);
-        EXPECT_NEAR ((float)ink.getCentreY(), area.getCentreY(), 2.5f);
+        EXPECT_NEAR ((float) ink.getCentreX(), area.getCentreX(), 1.5f);
+        EXPECT_NEAR ((float) ink.getCentreY(), area.getCentreY(), 2.5f);
 
         const auto valueFace = valueFont (16.0f, 3);
         const auto vw = std::ceil (valueFace.getStringWidthFloat ("12.5"));

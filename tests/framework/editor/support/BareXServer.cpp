@@ -13,8 +13,8 @@ namespace
     int logXError (Display* display, XErrorEvent* event)
     {
         char text[128] = {};
-        XGetErrorText (display, event->error_code, text, (int)sizeof (text));
-        std::fprintf (stderr, "X error: %s (request %d)\n", text, (int)event->request_code);
+        XGetErrorText (display, event->error_code, text, (int) sizeof (text));
+        std::fprintf (stderr, "X error: %s (request %d)\n", text, (int) event->request_code);
         return 0;
     }
 } // namespace

@@ -34,8 +34,8 @@ juce::Image snapshot (juce::Component& component, float scale)
 
 juce::Image render (int width, int height, float scale, const std::function<void (juce::Graphics&)>& painter)
 {
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)width * scale),
-                       juce::roundToInt ((float)height * scale), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                       juce::roundToInt ((float) height * scale), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     painter (g);
@@ -47,7 +47,7 @@ bool nothingOutside (const juce::Image& image, juce::Rectangle<int> inside)
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (!inside.contains (x, y) && pixels.getPixelColour (x, y).getAlpha() != 0)
+            if (! inside.contains (x, y) && pixels.getPixelColour (x, y).getAlpha() != 0)
                 return false;
     return true;
 }
@@ -80,7 +80,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 int colourDistance (juce::Colour a, juce::Colour b)
 {
     return juce::jmax (
-        std::abs ((int)a.getRed() - (int)b.getRed()), std::abs ((int)a.getGreen() - (int)b.getGreen()),
-        std::abs ((int)a.getBlue() - (int)b.getBlue()), std::abs ((int)a.getAlpha() - (int)b.getAlpha()));
+        std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+        std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
 }
 } // namespace tamber::test
