@@ -129,7 +129,12 @@ private:
     void writeTargetSpectrum (int kernel) noexcept;
     void runTransformStages (int firstStage, int endStage) noexcept;
     void windowKernel (int kernel) noexcept;
-    void writePartitionSpectrum (int set, int kernel, int partition) noexcept;
+    void writePartitionSpectra (int set, int first, int end) noexcept;
+    void forwardTransformPair (const float* first, const float* second, int length, float* firstSpectrum,
+                               float* secondSpectrum) noexcept;
+    void inverseTransformPair (const float* firstSpectrum, const float* secondSpectrum, float* firstOutput,
+                               float* secondOutput) noexcept;
+    void inverseTransforms (const std::vector<float>& spectra, std::vector<float>& outputs) noexcept;
     void commitNewSet() noexcept;
 
     void beginPartition() noexcept;
@@ -165,8 +170,10 @@ private:
     std::vector<float> inputBlocks;
     std::vector<float> bandOutputs;
     std::vector<float> delayLines;
-    std::vector<float> scratch;
+    std::vector<Complex> scratch;
+    std::vector<Complex> transformed;
     std::array<std::vector<float>, 2> accumulators;
+    std::vector<float> previousOutputs;
     std::vector<float> fadeWeights;
     int currentSet = 0;
     int previousSet = 0;

@@ -169,6 +169,50 @@ namespace
         EXPECT_NEAR (gainAt (ir24, 22000.0), 0.5 * 3.0 * 0.25, 0.01);
     }
 
+    TEST (ShelfFilter, StereoChainsMatchTheChannelByChannelChains)
+    {
+        ShelfFilter::Chain12 mono12, stereo12;
+        ShelfFilter::Chain24 mono24, stereo24;
+        ShelfFilter::prepareChain (mono12, rate);
+        ShelfFilter::prepareChain (mono24, rate);
+        const float corners[] = { 150.0f, 1200.0f, 7000.0f };
+
+        for (size_t i = 0; i < 3; ++i)
+            for (auto* s : { &mono12[i], &mono24[i], &mono24[i + 3] })
+                s->setCutoff (corners[i]);
+
+        stereo12 = mono12;
+        stereo24 = mono24;
+        const auto left = test::whiteNoise (4096, 1.0f, 15);
+        const auto right = test::whiteNoise (4096, 1.0f, 16);
+
+        for (size_t n = 0; n < left.size(); ++n)
+        {
+            // Gains that move every sample, as the processor sets them.
+            for (size_t i = 0; i < 3; ++i)
+            {
+                const auto r = (float)std::pow (2.0, std::sin (0.01 * (double)n + (double)i));
+
+                for (auto* chain : { &mono12, &stereo12 })
+                    (*chain)[i].setGain (r);
+
+                for (auto* chain : { &mono24, &stereo24 })
+                {
+                    (*chain)[i].setGain (std::sqrt (r));
+                    (*chain)[i + 3].setGain (std::sqrt (r));
+                }
+            }
+
+            auto l12 = left[n], r12 = right[n], l24 = left[n], r24 = right[n];
+            ShelfFilter::processChainStereo (stereo12, l12, r12);
+            ShelfFilter::processChainStereo (stereo24, l24, r24);
+            ASSERT_EQ (l12, ShelfFilter::processChain (mono12, 0, left[n])) << n;
+            ASSERT_EQ (r12, ShelfFilter::processChain (mono12, 1, right[n])) << n;
+            ASSERT_EQ (l24, ShelfFilter::processChain (mono24, 0, left[n])) << n;
+            ASSERT_EQ (r24, ShelfFilter::processChain (mono24, 1, right[n])) << n;
+        }
+    }
+
     TEST (ShelfFilter, GainAtOrBelowZeroOrNanTakesTheFloor)
     {
         const auto input = test::whiteNoise (2048, 1.0f, 5);
