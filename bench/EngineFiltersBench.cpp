@@ -116,9 +116,7 @@ void shelves12 (benchmark::State& state)
         for (int i = 0; i < blockSize; ++i)
         {
             const auto r = block.gains[(size_t)i];
-
-            for (auto& s : chain12)
-                s.setGain (r);
+            ShelfFilter::setChainGains (chain12, r, 1.0f / r, r);
 
             if (state.range (1) != 0)
             {
@@ -153,10 +151,8 @@ void shelves24 (benchmark::State& state)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto root = std::sqrt (block.gains[(size_t)i]);
-
-            for (auto& s : chain24)
-                s.setGain (root);
+            const auto r = block.gains[(size_t)i];
+            ShelfFilter::setChainGains (chain24, r, 1.0f / r, r);
 
             if (state.range (1) != 0)
             {
@@ -197,10 +193,8 @@ void iirSplitAndShelves24 (benchmark::State& state)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto root = std::sqrt (block.gains[(size_t)i]);
-
-            for (auto& s : chain24)
-                s.setGain (root);
+            const auto r = block.gains[(size_t)i];
+            ShelfFilter::setChainGains (chain24, r, 1.0f / r, r);
 
             auto left = block.samples[0][(size_t)i], right = block.samples[1][(size_t)i];
             float bands[numChannels][4];

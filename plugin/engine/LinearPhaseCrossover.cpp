@@ -39,10 +39,9 @@ namespace
         return (1.0f - lp2) * (1.0f - lp1) * lowPassMagnitude (f, t[2]);
     }
 
-    /** acc += x * h, complex, for one input spectrum and the three kernels' spectra (h, h + hStride, h + 2
-    hStride) into three consecutive accumulators. Spectra are in split form: n real parts, then n imaginary
-    parts.
-*/
+    // acc += x * h (complex) for one input spectrum and the three kernels' spectra h, h + hStride and
+    // h + 2 hStride, into three consecutive accumulators; spectra in split form (n real parts, then n
+    // imaginary parts).
     void multiplyAddKernels (float* acc, const float* x, const float* h, size_t hStride, int n) noexcept
     {
         const auto size = (size_t)n;
@@ -581,7 +580,6 @@ void LinearPhaseCrossover::beginPartition() noexcept
 void LinearPhaseCrossover::accumulatePartition (int k) noexcept
 {
     const auto slot = (newestSlot + k - 1) & (numPartitions - 1);
-
     const auto kernelStride = (size_t)(numPartitions * numBins * 2);
 
     for (int c = 0; c < numChannels; ++c)

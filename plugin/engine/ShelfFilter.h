@@ -90,6 +90,16 @@ public:
     /** Prepares the three 24 dB pairs and gives each section its damping. */
     static void prepareChain (Chain24& shelves, double sampleRate) noexcept;
 
+    /** setGain on the three shelves with the gains of crossovers 1, 2 and 3, computed side by side:
+        the same coefficients as three setGain calls.
+    */
+    static void setChainGains (Chain12& shelves, float r1, float r2, float r3) noexcept;
+
+    /** setGain (sqrt (r)) on both sections of each crossover, computed side by side: the same
+        coefficients as six setGain calls, so that each 24 dB shelf has the high-frequency gain r.
+    */
+    static void setChainGains (Chain24& shelves, float r1, float r2, float r3) noexcept;
+
     /** Crossover 1, 2, 3 in turn. */
     static float processChain (Chain12& shelves, int channel, float x) noexcept
     {
@@ -140,6 +150,7 @@ public:
 
 private:
     void updateCorner() noexcept;
+    static void setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3]) noexcept;
 
 #if defined(__SSE2__)
     static void storePair (__m128 x, float& left, float& right) noexcept
