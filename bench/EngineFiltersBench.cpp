@@ -1,5 +1,6 @@
 // Cost of the engine's filter blocks per second of stereo audio, as a percentage of one core
-// (counter "core%"), driven sample by sample the way the processor drives them.
+// (counter "core%"; the console prints it with the unit "s" of an inverted rate, so "core%=0.33s"
+// reads 0.33 %), driven sample by sample the way the processor drives them.
 
 #include "engine/CrossoverBank.h"
 #include "engine/LinearPhaseCrossover.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace ostrel
     over with a one-partition cross-fade. Two spectrum sets exist: the one in use and the one being
     designed.
 
-    prepare() allocates; nothing else does. Per sample, for each channel: pushInput, then bandOutput
-    and delayedInput; then, once for all channels, advanceSample.
+    Per sample, for each channel: pushInput, then bandOutput and delayedInput; then, once for all
+    channels, advanceSample. prepare() allocates and nothing else does; prepare and the designNow that
+    follows it run while no audio is processed, everything else on the audio thread.
 */
 class LinearPhaseCrossover
 {
@@ -67,6 +69,7 @@ public:
     int getLatencySamples() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
 
     //==============================================================================
+    /** The channel's input for this sample. */
     void pushInput (int channel, float x) noexcept
     {
         inputBlocks[(size_t)(channel * 2 * partitionSize + partitionSize + blockPos)] = x;
