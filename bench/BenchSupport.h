@@ -6,7 +6,7 @@
     and its real-time factor ("rtf": seconds of audio processed per second of CPU). */
 inline void reportAudioCost (benchmark::State& state, double sampleRate, long long samplesPerIteration)
 {
-    const auto audioSeconds = (double)state.iterations() * (double)samplesPerIteration / sampleRate;
+    const auto audioSeconds = (double) state.iterations() * (double) samplesPerIteration / sampleRate;
     state.counters["core"] =
         benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);

@@ -18,7 +18,7 @@ enum class Mode
 void processingWrapper (benchmark::State& state, Mode mode)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto block = (int)state.range (0);
+    const auto block = (int) state.range (0);
     constexpr double fs = 48000.0;
 
     tamber::test::DelayTestProcessor processor;

@@ -1,20 +1,31 @@
 # GoogleTest executables registered with CTest.
 #
 #   tamber_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>]
-#                   [DISPLAY] [TEMP_HOME] [DEPENDS <targets...>] [TIMEOUT <seconds>])
+#                   [DISPLAY] [TEMP_HOME] [NO_GTEST_MAIN] [OWN_JUCE] [DEPENDS <targets...>]
+#                   [TIMEOUT <seconds>])
 #
 # DISPLAY runs the test under xvfb-run; TEMP_HOME gives it an empty HOME of its own, so that
-# nothing it does touches the user's folders.
+# nothing it does touches the user's folders. NO_GTEST_MAIN leaves out gtest_main, for a test that
+# brings its own main (for example one that starts JUCE's GUI first). Every test but these, and
+# those marked OWN_JUCE (which start and stop JUCE themselves), runs inside one JUCE lifetime.
 
 enable_testing()
 find_package(GTest REQUIRED)
 find_program(XVFB_RUN xvfb-run)
 
 function(tamber_add_test name)
-    cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME" "TIMEOUT" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME;NO_GTEST_MAIN;OWN_JUCE" "TIMEOUT" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
 
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} tamber_test_main GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest)
+    if(NOT ARG_NO_GTEST_MAIN)
+        target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    endif()
+    # Object libraries: linked directly, so that their objects are part of the executable.
+    target_link_libraries(${name} PRIVATE tamber_test_product_info)
+    if(NOT (ARG_NO_GTEST_MAIN OR ARG_OWN_JUCE))
+        target_link_libraries(${name} PRIVATE tamber_test_main)
+    endif()
     target_compile_definitions(${name} PRIVATE
         TAMBER_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
     tamber_set_warnings(${name})

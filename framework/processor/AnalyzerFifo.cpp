@@ -4,11 +4,11 @@ namespace tamber
 {
 void AnalyzerFifo::push (const juce::AudioBuffer<float>& block) noexcept
 {
-    if (!enabled.load() || block.getNumChannels() <= 0)
+    if (! enabled.load() || block.getNumChannels() <= 0)
         return;
 
     const auto k = juce::jmin (block.getNumChannels(), 2);
-    const auto scale = 1.0f / (float)k;
+    const auto scale = 1.0f / (float) k;
     const auto n = block.getNumSamples();
 
     int start1, size1, start2, size2;
@@ -22,7 +22,7 @@ void AnalyzerFifo::push (const juce::AudioBuffer<float>& block) noexcept
         for (int i = 0; i < count; ++i)
         {
             const auto s = sourceStart + i;
-            data[(size_t)(destStart + i)] = (right != nullptr ? left[s] + right[s] : left[s]) * scale;
+            data[(size_t) (destStart + i)] = (right != nullptr ? left[s] + right[s] : left[s]) * scale;
         }
     };
 

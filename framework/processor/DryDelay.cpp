@@ -22,7 +22,7 @@ void DryDelay::prepare (int numChannels, int ringLength)
 
 void DryDelay::reset() noexcept
 {
-    if (!ring.hasBeenCleared())
+    if (! ring.hasBeenCleared())
         ring.clear();
 
     writePos = 0;
@@ -92,7 +92,7 @@ void DryDelay::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer
         }
 
         const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi *
-                                               (1.0f - (float)fadeLeft / (float)fadeTotal));
+                                               (1.0f - (float) fadeLeft / (float) fadeTotal));
 
         for (int c = 0; c < numChannels; ++c)
         {

@@ -16,7 +16,7 @@ void LevelMatch::prepare (double fs) noexcept
 {
     dryFilter.prepare (fs);
     wetFilter.prepare (fs);
-    blockLength = juce::jmax (1, (int)std::round (0.1 * fs));
+    blockLength = juce::jmax (1, (int) std::round (0.1 * fs));
     gain = targetGain = 1.0;
     glideCoef = 1.0 - std::exp (-1.0 / (1.5 * fs));
     reset();
@@ -41,7 +41,7 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
 
     if (enabled)
     {
-        if (!measuring)
+        if (! measuring)
         {
             reset();
             measuring = true;
@@ -91,10 +91,10 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
         gain += (targetGain - gain) * glideCoef;
 
         for (int c = 0; c < k; ++c)
-            wetData[c][i] *= (float)gain;
+            wetData[c][i] *= (float) gain;
     }
 
-    matchGainDb.store ((float)(20.0 * std::log10 (gain)));
+    matchGainDb.store ((float) (20.0 * std::log10 (gain)));
 }
 
 void LevelMatch::completeBlock() noexcept
@@ -116,10 +116,10 @@ void LevelMatch::completeBlock() noexcept
         W += wetRing[b];
     }
 
-    const auto N = (double)ringCount * (double)blockLength;
+    const auto N = (double) ringCount * (double) blockLength;
     if (D / N >= gateMeanSquare && W / N >= gateMeanSquare)
     {
-        const auto g = juce::jlimit (-maxMatchDb, maxMatchDb, (double)(float)(10.0 * std::log10 (D / W)));
+        const auto g = juce::jlimit (-maxMatchDb, maxMatchDb, (double) (float) (10.0 * std::log10 (D / W)));
         targetGain = std::pow (10.0, g / 20.0);
     }
 }

@@ -24,18 +24,18 @@ void LevelMeterSource::pushBlock (const juce::AudioBuffer<float>& block) noexcep
         }
 
         auto stored = peak[c].load();
-        while (stored < p && !peak[c].compare_exchange_weak (stored, p))
+        while (stored < p && ! peak[c].compare_exchange_weak (stored, p))
         {
         }
 
         auto sum = sumSquares[c].load();
-        while (!sumSquares[c].compare_exchange_weak (sum, sum + s))
+        while (! sumSquares[c].compare_exchange_weak (sum, sum + s))
         {
         }
 
         // Saturates instead of wrapping when nobody reads for a long time.
         auto count = numSamples[c].load();
-        while (!numSamples[c].compare_exchange_weak (
+        while (! numSamples[c].compare_exchange_weak (
             count, count > std::numeric_limits<int>::max() - n ? std::numeric_limits<int>::max() : count + n))
         {
         }

@@ -31,7 +31,7 @@ juce::NormalisableRange<float> logRange (float min, float max)
     return { min, max,
              [] (float start, float end, float t)
              {
-                 if (!(t >= 0.0f)) // NaN
+                 if (! (t >= 0.0f)) // NaN
                      return start;
                  return start * std::pow (end / start, t);
              },

@@ -12,7 +12,7 @@ namespace tamber
 template <typename FloatType>
 constexpr bool approximatelyEqual (FloatType a, FloatType b) noexcept
 {
-    if (!(std::isfinite (a) && std::isfinite (b)))
+    if (! (std::isfinite (a) && std::isfinite (b)))
         return a == b;
 
     const auto diff = std::abs (a - b);

@@ -80,13 +80,13 @@ bool TamberProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         return false;
 
     const auto in = layouts.getMainInputChannelSet();
-    if (in != out && !(monoToStereo && in == mono && out == stereo))
+    if (in != out && ! (monoToStereo && in == mono && out == stereo))
         return false;
 
     if (layouts.inputBuses.size() >= 2)
     {
         const auto& key = layouts.inputBuses.getReference (1);
-        if (!key.isDisabled() && key != mono && key != stereo)
+        if (! key.isDisabled() && key != mono && key != stereo)
             return false;
     }
 
@@ -121,7 +121,7 @@ void TamberProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
 
     processRate = fs;
 
-    declickLength = declickPosition = juce::jmax (1, (int)std::lround (0.007 * fs));
+    declickLength = declickPosition = juce::jmax (1, (int) std::lround (0.007 * fs));
     declickPending = false;
     lastOutput[0] = lastOutput[1] = 0.0f;
     lastBlockTime = 0;
@@ -213,7 +213,7 @@ void TamberProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                     position = *samples;
 
     // A slow block of an offline render is no gap in the audio.
-    if (lastBlockTime != 0 && !isNonRealtime())
+    if (lastBlockTime != 0 && ! isNonRealtime())
     {
         const auto elapsed = now - lastBlockTime;
 
@@ -221,15 +221,15 @@ void TamberProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
         {
             const auto expected = elapsed * 0.001 * processRate;
             const auto continuous = position >= 0 && expectedPosition >= 0 &&
-                                    std::abs ((double)(position - expectedPosition) - expected) <=
+                                    std::abs ((double) (position - expectedPosition) - expected) <=
                                         0.1 * expected + 0.15 * processRate;
 
             resetDryDelay();
             resetDsp();
             restartAfterReset();
-            settleBypass = !continuous;
+            settleBypass = ! continuous;
 
-            if (continuous && !isBypassed())
+            if (continuous && ! isBypassed())
                 bypassRamp.setCurrentAndTargetValue (0.0f);
         }
     }
@@ -266,7 +266,7 @@ void TamberProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
                 juce::AudioBuffer<float> (sidechainCopy.getArrayOfWritePointers(), keyChannels, n);
         }
 
-        if (n > 0 && !main.hasBeenCleared())
+        if (n > 0 && ! main.hasBeenCleared())
             main.copyFrom (1, 0, main, 0, 0, n);
     }
 
@@ -389,7 +389,7 @@ void TamberProcessor::processWetPath (juce::AudioBuffer<float>& main, juce::Audi
         for (int s = 0; s < n; ++s)
         {
             const auto k = samplesSinceStart - rampStartSample + s;
-            const auto g = k <= 0 ? 0.0f : juce::jmin ((float)k / (float)dryBlendSamples, 1.0f);
+            const auto g = k <= 0 ? 0.0f : juce::jmin ((float) k / (float) dryBlendSamples, 1.0f);
 
             for (int c = 0; c < C; ++c)
                 dry[c][s] += g * (productDry[c][s] - dry[c][s]);
@@ -397,7 +397,7 @@ void TamberProcessor::processWetPath (juce::AudioBuffer<float>& main, juce::Audi
     }
 
     samplesSinceStart =
-        (int)juce::jmin ((juce::int64)samplesSinceStart + n, (juce::int64)samplesSinceStartCap);
+        (int) juce::jmin ((juce::int64) samplesSinceStart + n, (juce::int64) samplesSinceStartCap);
 
     levelMatcher.process (dryBuffer, main, C, n, matchEnabled.load());
 
@@ -412,8 +412,8 @@ void TamberProcessor::processWetPath (juce::AudioBuffer<float>& main, juce::Audi
             if (fadeSamples > 0)
             {
                 const auto v = fadeSamples--;
-                e = (std::cos (juce::MathConstants<float>::pi * (float)(fadeLength - v + 1) /
-                               (float)fadeLength) +
+                e = (std::cos (juce::MathConstants<float>::pi * (float) (fadeLength - v + 1) /
+                               (float) fadeLength) +
                      1.0f) *
                     fadeStartGain * 0.5f;
 
@@ -476,10 +476,10 @@ void TamberProcessor::applyDelta (juce::AudioBuffer<float>& main, int C, int n) 
 {
     deltaRamp.setTargetValue (deltaEnabled.load() ? 1.0f : 0.0f);
 
-    if (!deltaRamp.isSmoothing() && deltaRamp.getTargetValue() <= 0.0f)
+    if (! deltaRamp.isSmoothing() && deltaRamp.getTargetValue() <= 0.0f)
         return;
 
-    if (!deltaRamp.isSmoothing())
+    if (! deltaRamp.isSmoothing())
     {
         const auto f = deltaRamp.getTargetValue();
         for (int c = 0; c < C; ++c)
@@ -521,8 +521,8 @@ void TamberProcessor::applyDeclick (juce::AudioBuffer<float>& main, int C, int n
         auto* x = main.getWritePointer (c);
         for (int i = declickPosition; i < end; ++i)
             x[i - declickPosition] +=
-                (std::cos (juce::MathConstants<float>::pi * (float)i / (float)declickLength) + 1.0f) * 0.5f *
-                declickOffset[c];
+                (std::cos (juce::MathConstants<float>::pi * (float) i / (float) declickLength) + 1.0f) *
+                0.5f * declickOffset[c];
     }
 
     declickPosition = end;
@@ -545,7 +545,7 @@ void TamberProcessor::setDspLatency (int samples)
         dspLatency = samples;
         const auto d = juce::jlimit (0, maxDryDelay, samples);
 
-        if (!inPrepare && isDryAudible (samples))
+        if (! inPrepare && isDryAudible (samples))
             dryDelay.setDelay (d, crossFadeSamples);
         else
             dryDelay.jumpTo (d);
@@ -570,7 +570,7 @@ bool TamberProcessor::toggleMatchedBypass()
         bypassParam->endChangeGesture();
     };
 
-    if (!matchedBypass)
+    if (! matchedBypass)
     {
         savedMatch = matchEnabled.load();
         matchedBypass = true;
@@ -588,7 +588,7 @@ bool TamberProcessor::toggleMatchedBypass()
 //==============================================================================
 void TamberProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     if (openGestures.empty() || openGestures.count (parameterIndex) > 0)
@@ -610,11 +610,11 @@ void TamberProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProces
 void TamberProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex,
                                                       float newValue)
 {
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     // Tell the host at once when the parameters call for another latency, even while no audio runs.
-    if (prepared.load() && !preparing.load())
+    if (prepared.load() && ! preparing.load())
     {
         const auto L = getDspLatencySamples();
         if (L >= 0 && L != getLatencySamples())
@@ -660,16 +660,16 @@ void TamberProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TamberProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = xmlFromStateBlock (data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName (StateIds::stateType.toString()))
+    if (xml == nullptr || ! xml->hasTagName (StateIds::stateType.toString()))
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
-    if (!tree.isValid())
+    if (! tree.isValid())
         return;
 
-    const auto stored = (double)tree.getProperty (StateIds::stateVersion, 0);
+    const auto stored = (double) tree.getProperty (StateIds::stateVersion, 0);
     const auto fromVersion =
-        std::isfinite (stored) ? (int)juce::jlimit ((double)oldestStateVersion, 1.0e6, stored) : 0;
+        std::isfinite (stored) ? (int) juce::jlimit ((double) oldestStateVersion, 1.0e6, stored) : 0;
 
     for (auto version = fromVersion; version <= 0; ++version)
         migrateState (tree, version);
@@ -678,11 +678,11 @@ void TamberProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (auto i = tree.getNumChildren(); --i >= 0;)
     {
         const auto child = tree.getChild (i);
-        if (!child.hasType (StateIds::param))
+        if (! child.hasType (StateIds::param))
             continue;
 
         const auto* value = child.getPropertyPointer (StateIds::value);
-        if (value == nullptr || !std::isfinite ((double)*value))
+        if (value == nullptr || ! std::isfinite ((double) *value))
             tree.removeChild (i, nullptr);
     }
 
@@ -690,7 +690,7 @@ void TamberProcessor::setStateInformation (const void* data, int sizeInBytes)
     {
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
-            if (!tree.getChildWithProperty (StateIds::id, parameter->paramID).isValid())
+            if (! tree.getChildWithProperty (StateIds::id, parameter->paramID).isValid())
             {
                 juce::ValueTree child (StateIds::param);
                 child.setProperty (StateIds::id, parameter->paramID, nullptr);
@@ -707,8 +707,8 @@ void TamberProcessor::setStateInformation (const void* data, int sizeInBytes)
         const auto autoRelease = tree.getChildWithProperty (StateIds::id, "autoRelease");
         auto releaseChild = tree.getChildWithProperty (StateIds::id, "release");
 
-        if (autoRelease.isValid() && releaseChild.isValid() && (double)autoRelease[StateIds::value] >= 0.5 &&
-            release->convertTo0to1 ((float)releaseChild[StateIds::value]) > 1e-4f)
+        if (autoRelease.isValid() && releaseChild.isValid() && (double) autoRelease[StateIds::value] >= 0.5 &&
+            release->convertTo0to1 ((float) releaseChild[StateIds::value]) > 1e-4f)
             releaseChild.setProperty (StateIds::value, release->convertFrom0to1 (0.0f), nullptr);
     }
 
@@ -724,13 +724,13 @@ void TamberProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 float TamberProcessor::getUiScale() const
 {
-    const auto scale = (double)apvts.state.getProperty (StateIds::uiScale, 1.0);
-    return std::isfinite (scale) ? juce::jlimit (minUiScale, maxUiScale, (float)scale) : 1.0f;
+    const auto scale = (double) apvts.state.getProperty (StateIds::uiScale, 1.0);
+    return std::isfinite (scale) ? juce::jlimit (minUiScale, maxUiScale, (float) scale) : 1.0f;
 }
 
 void TamberProcessor::setUiScale (float scale)
 {
-    apvts.state.setProperty (StateIds::uiScale, (double)scale, nullptr);
+    apvts.state.setProperty (StateIds::uiScale, (double) scale, nullptr);
 }
 
 //==============================================================================

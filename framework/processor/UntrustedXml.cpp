@@ -1,6 +1,7 @@
 #include "processor/UntrustedXml.h"
 
 #include <cstring>
+#include <optional>
 
 namespace tamber
 {
@@ -9,7 +10,22 @@ namespace
     bool startsWith (const char* p, const char* end, const char* literal) noexcept
     {
         const auto n = std::strlen (literal);
-        return (size_t)(end - p) >= n && std::memcmp (p, literal, n) == 0;
+        return (size_t) (end - p) >= n && std::memcmp (p, literal, n) == 0;
+    }
+
+    /** When p opens a section with `open`: the position after its `close`, or null when it is not
+        closed. Otherwise nothing. */
+    std::optional<const char*> skipSection (const char* p, const char* end, const char* open,
+                                            const char* close) noexcept
+    {
+        if (! startsWith (p, end, open))
+            return std::nullopt;
+
+        for (p += std::strlen (open); p < end; ++p)
+            if (startsWith (p, end, close))
+                return p + std::strlen (close);
+
+        return nullptr;
     }
 
     /** Scans the markup as bytes: tags and their quoted attribute values, comments and CDATA, so
@@ -27,7 +43,7 @@ namespace
         if (startsWith (p, end, "<?xml"))
         {
             const auto* close = p + 5;
-            while (close + 1 < end && !(close[0] == '?' && close[1] == '>'))
+            while (close + 1 < end && ! (close[0] == '?' && close[1] == '>'))
             {
                 if (close[0] == '<')
                     return false;
@@ -52,25 +68,19 @@ namespace
                 startsWith (p, end, "<!ENTITY"))
                 return false;
 
-            if (startsWith (p, end, "<!--"))
+            if (const auto skipped = skipSection (p, end, "<!--", "-->"))
             {
-                const auto* q = p + 4;
-                while (q + 2 < end && !(q[0] == '-' && q[1] == '-' && q[2] == '>'))
-                    ++q;
-                if (q + 2 >= end)
+                if (*skipped == nullptr)
                     return false;
-                p = q + 3;
+                p = *skipped;
                 continue;
             }
 
-            if (startsWith (p, end, "<![CDATA["))
+            if (const auto skipped = skipSection (p, end, "<![CDATA[", "]]>"))
             {
-                const auto* q = p + 9;
-                while (q + 2 < end && !(q[0] == ']' && q[1] == ']' && q[2] == '>'))
-                    ++q;
-                if (q + 2 >= end)
+                if (*skipped == nullptr)
                     return false;
-                p = q + 3;
+                p = *skipped;
                 continue;
             }
 
@@ -126,11 +136,11 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t nu
     // A terminating zero may end the text early; nothing after it is read.
     numBytes = strnlen (text, numBytes);
 
-    if (numBytes == 0 || !juce::CharPointer_UTF8::isValidString (text, (int)numBytes) ||
-        !isStructureAcceptable (text, numBytes))
+    if (numBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes) ||
+        ! isStructureAcceptable (text, numBytes))
         return {};
 
-    juce::XmlDocument document (juce::String::fromUTF8 (text, (int)numBytes));
+    juce::XmlDocument document (juce::String::fromUTF8 (text, (int) numBytes));
     document.setEmptyTextElementsIgnored (true);
     return document.getDocumentElement();
 }
@@ -148,9 +158,9 @@ std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int sizeI
     if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
         return {};
 
-    const auto length = (size_t)juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-    if (length == 0 || length > (size_t)sizeInBytes - 8)
+    if (length == 0 || length > (size_t) sizeInBytes - 8)
         return {};
 
     return parseUntrustedXml (juce::addBytesToPointer (data, 8), length);

@@ -27,16 +27,58 @@ public:
     /** Advances channel 0 or 1 by one sample and writes Low, Low Mid, High Mid and High to out. */
     void splitSample (int channel, float x, float out[numBands]) noexcept
     {
-        const auto low = lowPass1[1].processSample (channel, lowPass1[0].processSample (channel, x));
-        out[0] = allPass3Low.processSample (channel, allPass2Low.processSample (channel, low));
+        using R = SvfSection::Response;
 
-        const auto h1 = highPass1[1].processSample (channel, highPass1[0].processSample (channel, x));
-        const auto lowMid = lowPass2[1].processSample (channel, lowPass2[0].processSample (channel, h1));
-        out[1] = allPass3LowMid.processSample (channel, lowMid);
+        const auto low = lowPass1[1].processSampleAs<R::lowPass> (
+            channel, lowPass1[0].processSampleAs<R::lowPass> (channel, x));
+        out[0] = allPass3Low.processSampleAs<R::allPass> (
+            channel, allPass2Low.processSampleAs<R::allPass> (channel, low));
 
-        const auto h2 = highPass2[1].processSample (channel, highPass2[0].processSample (channel, h1));
-        out[2] = lowPass3[1].processSample (channel, lowPass3[0].processSample (channel, h2));
-        out[3] = highPass3[1].processSample (channel, highPass3[0].processSample (channel, h2));
+        const auto h1 = highPass1[1].processSampleAs<R::highPass> (
+            channel, highPass1[0].processSampleAs<R::highPass> (channel, x));
+        const auto lowMid = lowPass2[1].processSampleAs<R::lowPass> (
+            channel, lowPass2[0].processSampleAs<R::lowPass> (channel, h1));
+        out[1] = allPass3LowMid.processSampleAs<R::allPass> (channel, lowMid);
+
+        const auto h2 = highPass2[1].processSampleAs<R::highPass> (
+            channel, highPass2[0].processSampleAs<R::highPass> (channel, h1));
+        out[2] = lowPass3[1].processSampleAs<R::lowPass> (
+            channel, lowPass3[0].processSampleAs<R::lowPass> (channel, h2));
+        out[3] = highPass3[1].processSampleAs<R::highPass> (
+            channel, highPass3[0].processSampleAs<R::highPass> (channel, h2));
+    }
+
+    /** splitSample for channel 0 (left) and channel 1 (right) at once, with the same results, at
+        about half the cost.
+    */
+    void splitStereoSample (float left, float right, float outLeft[numBands],
+                            float outRight[numBands]) noexcept
+    {
+#if defined(__SSE2__)
+        using R = SvfSection::Response;
+
+        const auto x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+        const auto low = allPass3Low.processPairAs<R::allPass> (allPass2Low.processPairAs<R::allPass> (
+            lowPass1[1].processPairAs<R::lowPass> (lowPass1[0].processPairAs<R::lowPass> (x))));
+        const auto h1 = highPass1[1].processPairAs<R::highPass> (highPass1[0].processPairAs<R::highPass> (x));
+        const auto lowMid = allPass3LowMid.processPairAs<R::allPass> (
+            lowPass2[1].processPairAs<R::lowPass> (lowPass2[0].processPairAs<R::lowPass> (h1)));
+        const auto h2 =
+            highPass2[1].processPairAs<R::highPass> (highPass2[0].processPairAs<R::highPass> (h1));
+        const auto highMid =
+            lowPass3[1].processPairAs<R::lowPass> (lowPass3[0].processPairAs<R::lowPass> (h2));
+        const auto high =
+            highPass3[1].processPairAs<R::highPass> (highPass3[0].processPairAs<R::highPass> (h2));
+
+        // Transpose: rows are bands, lanes are channels.
+        const auto lowAndLowMid = _mm_unpacklo_ps (low, lowMid);     // L0 M0 L1 M1
+        const auto highMidAndHigh = _mm_unpacklo_ps (highMid, high); // HM0 H0 HM1 H1
+        _mm_storeu_ps (outLeft, _mm_movelh_ps (lowAndLowMid, highMidAndHigh));
+        _mm_storeu_ps (outRight, _mm_movehl_ps (highMidAndHigh, lowAndLowMid));
+#else
+        splitSample (0, left, outLeft);
+        splitSample (1, right, outRight);
+#endif
     }
 
 private:

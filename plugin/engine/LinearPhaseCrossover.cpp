@@ -2,6 +2,10 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,20 +39,45 @@ namespace
         return (1.0f - lp2) * (1.0f - lp1) * lowPassMagnitude (f, t[2]);
     }
 
-    /** acc += x * h for complex spectra in split form (n real parts, then n imaginary parts). */
-    void multiplyAdd (float* acc, const float* x, const float* h, int n) noexcept
+    // acc += x * h (complex) for one input spectrum and the three kernels' spectra h, h + hStride and
+    // h + 2 hStride, into three consecutive accumulators; spectra in split form (n real parts, then n
+    // imaginary parts).
+    void multiplyAddKernels (float* acc, const float* x, const float* h, size_t hStride, int n) noexcept
     {
-        auto* __restrict accRe = acc;
-        auto* __restrict accIm = acc + n;
-        const auto* __restrict xRe = x;
-        const auto* __restrict xIm = x + n;
-        const auto* __restrict hRe = h;
-        const auto* __restrict hIm = h + n;
+        const auto size = (size_t)n;
+        const auto* xRe = x;
+        const auto* xIm = x + size;
+        size_t m = 0;
 
-        for (int m = 0; m < n; ++m)
+#if defined(__SSE2__)
+        for (; m + 4 <= size; m += 4)
         {
-            accRe[m] += xRe[m] * hRe[m] - xIm[m] * hIm[m];
-            accIm[m] += xRe[m] * hIm[m] + xIm[m] * hRe[m];
+            const auto re = _mm_loadu_ps (xRe + m);
+            const auto im = _mm_loadu_ps (xIm + m);
+
+            for (size_t b = 0; b < 3; ++b)
+            {
+                const auto* hb = h + b * hStride;
+                auto* ab = acc + 2 * b * size;
+                const auto hRe = _mm_loadu_ps (hb + m);
+                const auto hIm = _mm_loadu_ps (hb + size + m);
+                const auto productRe = _mm_sub_ps (_mm_mul_ps (re, hRe), _mm_mul_ps (im, hIm));
+                const auto productIm = _mm_add_ps (_mm_mul_ps (re, hIm), _mm_mul_ps (im, hRe));
+                _mm_storeu_ps (ab + m, _mm_add_ps (_mm_loadu_ps (ab + m), productRe));
+                _mm_storeu_ps (ab + size + m, _mm_add_ps (_mm_loadu_ps (ab + size + m), productIm));
+            }
+        }
+#endif
+
+        for (; m < size; ++m)
+        {
+            for (size_t b = 0; b < 3; ++b)
+            {
+                const auto* hb = h + b * hStride;
+                auto* ab = acc + 2 * b * size;
+                ab[m] += xRe[m] * hb[m] - xIm[m] * hb[size + m];
+                ab[size + m] += xRe[m] * hb[size + m] + xIm[m] * hb[m];
+            }
         }
     }
 
@@ -122,7 +151,9 @@ void LinearPhaseCrossover::prepare (double newSampleRate, int channels)
     inputSpectra.assign (channelCount * (size_t)numPartitions * spectrumSize, 0.0f);
     inputBlocks.assign (channelCount * 2 * f, 0.0f);
     bandOutputs.assign (channelCount * numKernels * f, 0.0f);
-    scratch.assign (4 * f, 0.0f);
+    scratch.assign (2 * f, {});
+    transformed.assign (2 * f, {});
+    previousOutputs.assign (channelCount * numKernels * f, 0.0f);
 
     for (auto& acc : accumulators)
         acc.assign (channelCount * numKernels * spectrumSize, 0.0f);
@@ -281,10 +312,7 @@ void LinearPhaseCrossover::performDesignStep() noexcept
     {
         const auto first = (s - kernelSteps) * partitionSpectraPerStep;
         const auto end = std::min (numKernels * numPartitions, first + partitionSpectraPerStep);
-        const auto set = 1 - activeSet;
-
-        for (int j = first; j < end; ++j)
-            writePartitionSpectrum (set, j / numPartitions, j % numPartitions);
+        writePartitionSpectra (1 - activeSet, first, end);
     }
 
     if (++designStepIndex >= getStepsPerDesign())
@@ -315,6 +343,55 @@ void LinearPhaseCrossover::writeTargetSpectrum (int kernel) noexcept
 void LinearPhaseCrossover::runTransformStages (int firstStage, int endStage) noexcept
 {
     // Radix-2 decimation in time, positive exponent, unscaled; resumable after any stage.
+#if defined(__SSE2__)
+    // Two butterflies per register, with exactly the scalar arithmetic. std::complex<float> arrays may
+    // be read as interleaved floats.
+    auto* x = reinterpret_cast<float*> (designBuffer.data());
+    const auto* w = reinterpret_cast<const float*> (twiddles.data());
+    const auto negateEven = _mm_setr_ps (-0.0f, 0.0f, -0.0f, 0.0f);
+
+    for (int stage = firstStage; stage < endStage; ++stage)
+    {
+        const auto half = 1 << stage;
+        const auto span = half << 1;
+        const auto stride = firLength >> (stage + 1);
+
+        if (half == 1)
+        {
+            // The only twiddle is 1.
+            for (int a = 0; a < firLength; a += 2)
+            {
+                const auto uv = _mm_loadu_ps (x + 2 * a);
+                const auto u = _mm_movelh_ps (uv, uv);
+                const auto v = _mm_movehl_ps (uv, uv);
+                _mm_storeu_ps (x + 2 * a, _mm_movelh_ps (_mm_add_ps (u, v), _mm_sub_ps (u, v)));
+            }
+
+            continue;
+        }
+
+        for (int a = 0; a < firLength; a += span)
+        {
+            for (int j = 0; j < half; j += 2)
+            {
+                auto* up = x + 2 * (a + j);
+                auto* vp = up + 2 * half;
+                auto tw =
+                    _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (w + 2 * j * stride));
+                tw = _mm_loadh_pi (tw, reinterpret_cast<const __m64*> (w + 2 * (j + 1) * stride));
+                const auto twRe = _mm_shuffle_ps (tw, tw, _MM_SHUFFLE (2, 2, 0, 0));
+                const auto twIm = _mm_shuffle_ps (tw, tw, _MM_SHUFFLE (3, 3, 1, 1));
+                const auto u = _mm_loadu_ps (up);
+                const auto v = _mm_loadu_ps (vp);
+                const auto vSwapped = _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1));
+                const auto vw =
+                    _mm_add_ps (_mm_mul_ps (v, twRe), _mm_xor_ps (_mm_mul_ps (vSwapped, twIm), negateEven));
+                _mm_storeu_ps (up, _mm_add_ps (u, vw));
+                _mm_storeu_ps (vp, _mm_sub_ps (u, vw));
+            }
+        }
+    }
+#else
     auto* x = designBuffer.data();
 
     for (int stage = firstStage; stage < endStage; ++stage)
@@ -339,6 +416,7 @@ void LinearPhaseCrossover::runTransformStages (int firstStage, int endStage) noe
             }
         }
     }
+#endif
 }
 
 void LinearPhaseCrossover::windowKernel (int kernel) noexcept
@@ -357,20 +435,117 @@ void LinearPhaseCrossover::windowKernel (int kernel) noexcept
     }
 }
 
-void LinearPhaseCrossover::writePartitionSpectrum (int set, int kernel, int partition) noexcept
+void LinearPhaseCrossover::writePartitionSpectra (int set, int first, int end) noexcept
 {
-    const auto f = (size_t)partitionSize;
-    const auto* taps = kernels[(size_t)kernel].data() + (size_t)partition * f;
-    std::fill (scratch.begin(), scratch.end(), 0.0f);
-    std::copy (taps, taps + f, scratch.begin());
-    fft->performRealOnlyForwardTransform (scratch.data(), true);
+    // Partition j is kernel j / P, partition j mod P; two of them share one transform.
+    const auto f = partitionSize;
 
-    auto* dest = kernelSpectrum (set, kernel, partition);
+    for (int j = first; j < end; j += 2)
+    {
+        const auto* a = kernels[(size_t)(j / numPartitions)].data() + (j % numPartitions) * f;
+        auto* aSpectrum = kernelSpectrum (set, j / numPartitions, j % numPartitions);
+        const float* b = nullptr;
+        float* bSpectrum = nullptr;
+
+        if (j + 1 < end)
+        {
+            b = kernels[(size_t)((j + 1) / numPartitions)].data() + ((j + 1) % numPartitions) * f;
+            bSpectrum = kernelSpectrum (set, (j + 1) / numPartitions, (j + 1) % numPartitions);
+        }
+
+        forwardTransformPair (a, b, f, aSpectrum, bSpectrum);
+    }
+}
+
+void LinearPhaseCrossover::forwardTransformPair (const float* first, const float* second, int length,
+                                                 float* firstSpectrum, float* secondSpectrum) noexcept
+{
+    // Two real signals, zero-padded to 2F, as the real and imaginary parts of one complex transform,
+    // whose result is split again by its conjugate symmetry.
+    const auto size = 2 * partitionSize;
+
+    for (int n = 0; n < size; ++n)
+        scratch[(size_t)n] = { n < length ? first[n] : 0.0f,
+                               n < length && second != nullptr ? second[n] : 0.0f };
+
+    fft->perform (scratch.data(), transformed.data(), false);
 
     for (int m = 0; m < numBins; ++m)
     {
-        dest[m] = scratch[(size_t)(2 * m)];
-        dest[numBins + m] = scratch[(size_t)(2 * m + 1)];
+        const auto z = transformed[(size_t)m];
+        const auto mirror = transformed[(size_t)((size - m) & (size - 1))];
+        firstSpectrum[m] = 0.5f * (z.real() + mirror.real());
+        firstSpectrum[numBins + m] = 0.5f * (z.imag() - mirror.imag());
+
+        if (secondSpectrum != nullptr)
+        {
+            secondSpectrum[m] = 0.5f * (z.imag() + mirror.imag());
+            secondSpectrum[numBins + m] = 0.5f * (mirror.real() - z.real());
+        }
+    }
+}
+
+void LinearPhaseCrossover::inverseTransformPair (const float* firstSpectrum, const float* secondSpectrum,
+                                                 float* firstOutput, float* secondOutput) noexcept
+{
+    // Two Hermitian spectra A and B as the one spectrum A + jB: the inverse transform's real part is
+    // a, its imaginary part b. DC and the highest bin are real in both.
+    const auto size = 2 * partitionSize;
+    const auto f = partitionSize;
+    const auto* aRe = firstSpectrum;
+    const auto* aIm = firstSpectrum + numBins;
+
+    if (secondSpectrum != nullptr)
+    {
+        const auto* bRe = secondSpectrum;
+        const auto* bIm = secondSpectrum + numBins;
+        scratch[0] = { aRe[0], bRe[0] };
+        scratch[(size_t)f] = { aRe[f], bRe[f] };
+
+        for (int m = 1; m < f; ++m)
+        {
+            scratch[(size_t)m] = { aRe[m] - bIm[m], aIm[m] + bRe[m] };
+            scratch[(size_t)(size - m)] = { aRe[m] + bIm[m], bRe[m] - aIm[m] };
+        }
+    }
+    else
+    {
+        scratch[0] = { aRe[0], 0.0f };
+        scratch[(size_t)f] = { aRe[f], 0.0f };
+
+        for (int m = 1; m < f; ++m)
+        {
+            scratch[(size_t)m] = { aRe[m], aIm[m] };
+            scratch[(size_t)(size - m)] = { aRe[m], -aIm[m] };
+        }
+    }
+
+    fft->perform (scratch.data(), transformed.data(), true);
+
+    // Overlap-save: the first half of the result is discarded.
+    for (int l = 0; l < f; ++l)
+        firstOutput[l] = transformed[(size_t)(f + l)].real();
+
+    if (secondOutput != nullptr)
+        for (int l = 0; l < f; ++l)
+            secondOutput[l] = transformed[(size_t)(f + l)].imag();
+}
+
+void LinearPhaseCrossover::inverseTransforms (const std::vector<float>& spectra,
+                                              std::vector<float>& outputs) noexcept
+{
+    // Spectrum c * 3 + b of an accumulator set gives output c * 3 + b of the partition.
+    const auto count = numChannels * numKernels;
+    const auto spectrumSize = (size_t)numBins * 2;
+    const auto f = (size_t)partitionSize;
+
+    for (int k = 0; k < count; k += 2)
+    {
+        const auto i = (size_t)k;
+        const bool pair = k + 1 < count;
+        inverseTransformPair (spectra.data() + i * spectrumSize,
+                              pair ? spectra.data() + (i + 1) * spectrumSize : nullptr,
+                              outputs.data() + i * f, pair ? outputs.data() + (i + 1) * f : nullptr);
     }
 }
 
@@ -405,18 +580,17 @@ void LinearPhaseCrossover::beginPartition() noexcept
 void LinearPhaseCrossover::accumulatePartition (int k) noexcept
 {
     const auto slot = (newestSlot + k - 1) & (numPartitions - 1);
+    const auto kernelStride = (size_t)(numPartitions * numBins * 2);
 
     for (int c = 0; c < numChannels; ++c)
     {
         const auto* x = inputSpectrum (c, slot);
+        multiplyAddKernels (accumulator (0, c, 0), x, kernelSpectrum (currentSet, 0, k), kernelStride,
+                            numBins);
 
-        for (int b = 0; b < numKernels; ++b)
-        {
-            multiplyAdd (accumulator (0, c, b), x, kernelSpectrum (currentSet, b, k), numBins);
-
-            if (fading)
-                multiplyAdd (accumulator (1, c, b), x, kernelSpectrum (previousSet, b, k), numBins);
-        }
+        if (fading)
+            multiplyAddKernels (accumulator (1, c, 0), x, kernelSpectrum (previousSet, 0, k), kernelStride,
+                                numBins);
     }
 }
 
@@ -435,56 +609,38 @@ void LinearPhaseCrossover::endPartition() noexcept
 
     newestSlot = (newestSlot + numPartitions - 1) & (numPartitions - 1);
 
-    const auto f = (size_t)partitionSize;
-    auto* s = scratch.data();
-
-    // The inverse transform of the accumulated spectrum; its second half is the partition's output.
-    const auto inverseInto = [this, s, f] (const float* spectrum, auto&& write)
-    {
-        for (int m = 0; m < numBins; ++m)
-        {
-            s[2 * m] = spectrum[m];
-            s[2 * m + 1] = spectrum[numBins + m];
-        }
-
-        fft->performRealOnlyInverseTransform (s);
-
-        for (size_t l = 0; l < f; ++l)
-            write (l, s[f + l]);
-    };
+    // Both channels' last two input blocks in one transform.
+    const auto f = partitionSize;
+    const bool stereo = numChannels > 1;
+    forwardTransformPair (inputBlocks.data(), stereo ? inputBlocks.data() + 2 * f : nullptr, 2 * f,
+                          inputSpectrum (0, newestSlot), stereo ? inputSpectrum (1, newestSlot) : nullptr);
 
     for (int c = 0; c < numChannels; ++c)
     {
-        auto* block = inputBlocks.data() + (size_t)c * 2 * f;
-        std::copy (block, block + 2 * f, s);
-        std::fill (s + 2 * f, s + 4 * f, 0.0f);
-        fft->performRealOnlyForwardTransform (s, true);
-
-        auto* x = inputSpectrum (c, newestSlot);
-
-        for (int m = 0; m < numBins; ++m)
-        {
-            x[m] = s[2 * m];
-            x[numBins + m] = s[2 * m + 1];
-        }
-
+        auto* block = inputBlocks.data() + c * 2 * f;
         std::copy (block + f, block + 2 * f, block);
 
-        for (int b = 0; b < numKernels; ++b)
+        const auto* x = inputSpectrum (c, newestSlot);
+        const auto kernelStride = (size_t)(numPartitions * numBins * 2);
+        multiplyAddKernels (accumulator (0, c, 0), x, kernelSpectrum (currentSet, 0, 0), kernelStride,
+                            numBins);
+
+        if (fading)
+            multiplyAddKernels (accumulator (1, c, 0), x, kernelSpectrum (previousSet, 0, 0), kernelStride,
+                                numBins);
+    }
+
+    inverseTransforms (accumulators[0], bandOutputs);
+
+    if (fading)
+    {
+        inverseTransforms (accumulators[1], previousOutputs);
+
+        for (size_t k = 0; k < bandOutputs.size(); ++k)
         {
-            auto* out = bandOutputs.data() + (size_t)(c * numKernels + b) * f;
-
-            auto* acc = accumulator (0, c, b);
-            multiplyAdd (acc, x, kernelSpectrum (currentSet, b, 0), numBins);
-            inverseInto (acc, [out] (size_t l, float y) { out[l] = y; });
-
-            if (fading)
-            {
-                auto* old = accumulator (1, c, b);
-                multiplyAdd (old, x, kernelSpectrum (previousSet, b, 0), numBins);
-                inverseInto (old, [out, w = fadeWeights.data()] (size_t l, float e)
-                             { out[l] = w[l] * (out[l] - e) + e; });
-            }
+            const auto w = fadeWeights[k & (size_t)(f - 1)];
+            const auto e = previousOutputs[k];
+            bandOutputs[k] = w * (bandOutputs[k] - e) + e;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <complex>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace ostrel
     over with a one-partition cross-fade. Two spectrum sets exist: the one in use and the one being
     designed.
 
-    prepare() allocates; nothing else does. Per sample, for each channel: pushInput, then bandOutput
-    and delayedInput; then, once for all channels, advanceSample.
+    Per sample, for each channel: pushInput, then bandOutput and delayedInput; then, once for all
+    channels, advanceSample. prepare() allocates and nothing else does; prepare and the designNow that
+    follows it run while no audio is processed, everything else on the audio thread.
 */
 class LinearPhaseCrossover
 {
@@ -67,6 +69,7 @@ public:
     int getLatencySamples() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
 
     //==============================================================================
+    /** The channel's input for this sample. */
     void pushInput (int channel, float x) noexcept
     {
         inputBlocks[(size_t)(channel * 2 * partitionSize + partitionSize + blockPos)] = x;
@@ -129,7 +132,12 @@ private:
     void writeTargetSpectrum (int kernel) noexcept;
     void runTransformStages (int firstStage, int endStage) noexcept;
     void windowKernel (int kernel) noexcept;
-    void writePartitionSpectrum (int set, int kernel, int partition) noexcept;
+    void writePartitionSpectra (int set, int first, int end) noexcept;
+    void forwardTransformPair (const float* first, const float* second, int length, float* firstSpectrum,
+                               float* secondSpectrum) noexcept;
+    void inverseTransformPair (const float* firstSpectrum, const float* secondSpectrum, float* firstOutput,
+                               float* secondOutput) noexcept;
+    void inverseTransforms (const std::vector<float>& spectra, std::vector<float>& outputs) noexcept;
     void commitNewSet() noexcept;
 
     void beginPartition() noexcept;
@@ -165,8 +173,10 @@ private:
     std::vector<float> inputBlocks;
     std::vector<float> bandOutputs;
     std::vector<float> delayLines;
-    std::vector<float> scratch;
+    std::vector<Complex> scratch;
+    std::vector<Complex> transformed;
     std::array<std::vector<float>, 2> accumulators;
+    std::vector<float> previousOutputs;
     std::vector<float> fadeWeights;
     int currentSet = 0;
     int previousSet = 0;

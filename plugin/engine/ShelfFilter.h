@@ -3,6 +3,10 @@
 #include <array>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ostrel
 {
 /** A second-order high shelf in state-variable form, with state for two channels: gain 1 at low
@@ -54,6 +58,28 @@ public:
         return m0 * (x - k * bp - lp) + m1 * bp + lp;
     }
 
+#if defined(__SSE2__)
+    /** process for both channels at once: channel 0 in lane 0, channel 1 in lane 1 (lanes 2 and 3
+        are carried along and ignored), with each lane's arithmetic exactly that of process.
+    */
+    __m128 processPair (__m128 x) noexcept
+    {
+        const auto s1 = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (ic1eq)));
+        const auto s2 = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (ic2eq)));
+        const auto c2 = _mm_set1_ps (a2);
+        const auto d = _mm_sub_ps (x, s2);
+        const auto bp = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (a1), s1), _mm_mul_ps (c2, d));
+        const auto lp = _mm_add_ps (_mm_add_ps (s2, _mm_mul_ps (c2, s1)), _mm_mul_ps (_mm_set1_ps (a3), d));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (ic1eq),
+                          _mm_castps_si128 (_mm_sub_ps (_mm_add_ps (bp, bp), s1)));
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (ic2eq),
+                          _mm_castps_si128 (_mm_sub_ps (_mm_add_ps (lp, lp), s2)));
+        const auto hp = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (k), bp)), lp);
+        return _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (m0), hp), _mm_mul_ps (_mm_set1_ps (m1), bp)),
+                           lp);
+    }
+#endif
+
     float getGain() const noexcept { return gain; }
     float getCutoff() const noexcept { return cutoff; }
     float getDamping() const noexcept { return k; }
@@ -63,6 +89,16 @@ public:
 
     /** Prepares the three 24 dB pairs and gives each section its damping. */
     static void prepareChain (Chain24& shelves, double sampleRate) noexcept;
+
+    /** setGain on the three shelves with the gains of crossovers 1, 2 and 3, computed side by side:
+        the same coefficients as three setGain calls.
+    */
+    static void setChainGains (Chain12& shelves, float r1, float r2, float r3) noexcept;
+
+    /** setGain (sqrt (r)) on both sections of each crossover, computed side by side: the same
+        coefficients as six setGain calls, so that each 24 dB shelf has the high-frequency gain r.
+    */
+    static void setChainGains (Chain24& shelves, float r1, float r2, float r3) noexcept;
 
     /** Crossover 1, 2, 3 in turn. */
     static float processChain (Chain12& shelves, int channel, float x) noexcept
@@ -79,8 +115,50 @@ public:
         return x;
     }
 
+    /** processChain for channel 0 (left) and channel 1 (right) at once, in place, with the same
+        results.
+    */
+    static void processChainStereo (Chain12& shelves, float& left, float& right) noexcept
+    {
+#if defined(__SSE2__)
+        auto x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+
+        for (auto& s : shelves)
+            x = s.processPair (x);
+
+        storePair (x, left, right);
+#else
+        left = processChain (shelves, 0, left);
+        right = processChain (shelves, 1, right);
+#endif
+    }
+
+    static void processChainStereo (Chain24& shelves, float& left, float& right) noexcept
+    {
+#if defined(__SSE2__)
+        auto x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+
+        for (std::size_t i = 0; i < 3; ++i)
+            x = shelves[i + 3].processPair (shelves[i].processPair (x));
+
+        storePair (x, left, right);
+#else
+        left = processChain (shelves, 0, left);
+        right = processChain (shelves, 1, right);
+#endif
+    }
+
 private:
     void updateCorner() noexcept;
+    static void setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3]) noexcept;
+
+#if defined(__SSE2__)
+    static void storePair (__m128 x, float& left, float& right) noexcept
+    {
+        left = _mm_cvtss_f32 (x);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+#endif
 
     double sampleRate = 44100.0;
     float k = damping12;

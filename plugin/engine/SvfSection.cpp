@@ -26,7 +26,7 @@ void SvfSection::setFrequency (Response response, float frequency) noexcept
 
 void SvfSection::setPrewarpedFrequency (Response response, float g) noexcept
 {
-    constexpr auto k = 1.4142135f;
+    constexpr auto k = butterworthDamping;
 
     a1 = 1.0f / ((g + k) * g + 1.0f);
     a2 = g * a1;

@@ -1,7 +1,4 @@
-// Linked into every test executable: JUCE's message manager for the whole run, and the
-// framework's product identity for tests that build processors in-process.
-
-#include "processor/ProductInfo.h"
+// Linked into test executables that use gtest_main: JUCE's message manager for the whole run.
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -20,9 +17,3 @@ private:
 
 [[maybe_unused]] auto* const environment = testing::AddGlobalTestEnvironment (new JuceEnvironment());
 } // namespace
-
-const tamber::ProductInfo& tamber::productInfo()
-{
-    static const ProductInfo info { "Tamber Test Delay", "1.0.12" };
-    return info;
-}

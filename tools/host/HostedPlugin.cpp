@@ -40,7 +40,7 @@ bool HostedPlugin::openEditor()
 {
     if (editor != nullptr)
         return true;
-    if (!prepareXDisplay())
+    if (! prepareXDisplay())
         return false;
 
     editor.reset (plugin->createEditorIfNeeded());
@@ -63,8 +63,8 @@ void HostedPlugin::closeEditor()
 juce::uint32 HostedPlugin::hostParameterId (const juce::String& parameterId) noexcept
 {
     juce::uint32 hash = 0;
-    for (auto p = parameterId.getCharPointer(); !p.isEmpty();)
-        hash = hash * 31 + (juce::uint32)p.getAndAdvance();
+    for (auto p = parameterId.getCharPointer(); ! p.isEmpty();)
+        hash = hash * 31 + (juce::uint32) p.getAndAdvance();
     return hash & 0x7fffffffu;
 }
 
@@ -104,8 +104,8 @@ bool HostedPlugin::prepare (double sampleRate, int blockSize, const juce::AudioP
 {
     release();
 
-    if (!layout.inputBuses.isEmpty() || !layout.outputBuses.isEmpty())
-        if (!plugin->setBusesLayout (layout))
+    if (! layout.inputBuses.isEmpty() || ! layout.outputBuses.isEmpty())
+        if (! plugin->setBusesLayout (layout))
             return false;
 
     plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -136,7 +136,7 @@ juce::MemoryBlock HostedPlugin::getState()
 
 void HostedPlugin::setState (const juce::MemoryBlock& state)
 {
-    plugin->setStateInformation (state.getData(), (int)state.getSize());
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
 }
 
 void HostedPlugin::pumpMessages (int milliseconds)

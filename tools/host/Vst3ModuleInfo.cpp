@@ -10,7 +10,7 @@ namespace
 {
     juce::String fromChars (const char* text, size_t size)
     {
-        return juce::String::fromUTF8 (text, (int)strnlen (text, size));
+        return juce::String::fromUTF8 (text, (int) strnlen (text, size));
     }
 } // namespace
 
@@ -37,7 +37,7 @@ bool Vst3ModuleInfo::read (const juce::File& bundle, Vst3ModuleInfo& info, juce:
 
     using EntryProc = bool (*) (void*);
     using ExitProc = bool (*)();
-    using FactoryProc = Steinberg::IPluginFactory* (*)();
+    using FactoryProc = Steinberg::IPluginFactory* (*) ();
 
     const auto entry = reinterpret_cast<EntryProc> (dlsym (handle, "ModuleEntry"));
     const auto exit = reinterpret_cast<ExitProc> (dlsym (handle, "ModuleExit"));
@@ -60,7 +60,7 @@ bool Vst3ModuleInfo::read (const juce::File& bundle, Vst3ModuleInfo& info, juce:
         info.vendor = fromChars (factoryInfo.vendor, sizeof (factoryInfo.vendor));
 
         Steinberg::IPluginFactory2* factory2 = nullptr;
-        factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**)&factory2);
+        factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2);
 
         for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
         {

@@ -18,8 +18,8 @@ namespace
         if (event->error_code == badAtom && event->request_code == getProperty)
             return 0;
 
-        std::fprintf (stderr, "X error %d (request %d.%d)\n", (int)event->error_code,
-                      (int)event->request_code, (int)event->minor_code);
+        std::fprintf (stderr, "X error %d (request %d.%d)\n", (int) event->error_code,
+                      (int) event->request_code, (int) event->minor_code);
         return 0;
     }
 } // namespace

@@ -51,7 +51,7 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
         else if (arg == "--set")
         {
             const auto setting = next();
-            if (!setting.containsChar ('='))
+            if (! setting.containsChar ('='))
                 return (error = "--set takes id=text"), false;
             const auto id = setting.upToFirstOccurrenceOf ("=", false, false).trim();
             options.settings.set (id, setting.fromFirstOccurrenceOf ("=", false, false).trim());
@@ -65,11 +65,11 @@ bool parseOptions (const juce::StringArray& args, Options& options, juce::String
 
     if (options.plugin == juce::File())
         return (error = "--plugin <bundle.vst3> is required"), false;
-    if (!(options.rate >= 8000.0 && options.rate <= 768000.0))
+    if (! (options.rate >= 8000.0 && options.rate <= 768000.0))
         return (error = "--rate must be between 8000 and 768000"), false;
     if (options.block < 1 || options.block > 65536)
         return (error = "--block must be between 1 and 65536"), false;
-    if (!(options.seconds > 0.0 && options.seconds <= 3600.0))
+    if (! (options.seconds > 0.0 && options.seconds <= 3600.0))
         return (error = "--seconds must be between 0 and 3600"), false;
     return true;
 }
@@ -82,13 +82,13 @@ juce::String levelText (const juce::AudioBuffer<float>& buffer)
     {
         peak = juce::jmax (peak, buffer.getMagnitude (c, 0, buffer.getNumSamples()));
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            sum += (double)buffer.getSample (c, i) * buffer.getSample (c, i);
+            sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
     }
 
     const auto count = juce::jmax (1, buffer.getNumChannels() * buffer.getNumSamples());
     const auto rms = std::sqrt (sum / count);
     return "peak " + juce::String (juce::Decibels::gainToDecibels (peak, -200.0f), 1) + " dBFS, RMS " +
-           juce::String (juce::Decibels::gainToDecibels ((float)rms, -200.0f), 1) + " dBFS";
+           juce::String (juce::Decibels::gainToDecibels ((float) rms, -200.0f), 1) + " dBFS";
 }
 
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& rate, juce::String& error)
@@ -102,8 +102,8 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& buffer, double& 
     if (reader->lengthInSamples > (juce::int64) (3600.0 * reader->sampleRate) || reader->numChannels < 1)
         return (error = "input longer than an hour or without channels"), false;
 
-    buffer.setSize (2, (int)reader->lengthInSamples);
-    reader->read (&buffer, 0, (int)reader->lengthInSamples, 0, true, true);
+    buffer.setSize (2, (int) reader->lengthInSamples);
+    reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
     if (reader->numChannels == 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
     rate = reader->sampleRate;
@@ -122,7 +122,7 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, d
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, (unsigned int)buffer.getNumChannels(), 24, {}, 0));
+        wav.createWriterFor (stream.get(), rate, (unsigned int) buffer.getNumChannels(), 24, {}, 0));
     if (writer == nullptr)
         return (error = "cannot write WAV at this rate"), false;
 
@@ -141,7 +141,7 @@ int main (int argc, char* argv[])
 
     Options options;
     juce::String error;
-    if (!parseOptions (args, options, error))
+    if (! parseOptions (args, options, error))
         return fail (error);
 
     juce::AudioBuffer<float> input;
@@ -149,7 +149,7 @@ int main (int argc, char* argv[])
 
     if (options.input != juce::File())
     {
-        if (!readWav (options.input, input, rate, error))
+        if (! readWav (options.input, input, rate, error))
             return fail (error);
     }
     else
@@ -167,11 +167,11 @@ int main (int argc, char* argv[])
 
     auto& instance = plugin->instance();
     for (const auto& id : options.settingOrder)
-        if (!plugin->setParameterFromText (id, options.settings[id]))
+        if (! plugin->setParameterFromText (id, options.settings[id]))
             return fail ("the plug-in has no parameter \"" + id + "\"");
 
     instance.setNonRealtime (true);
-    if (!plugin->prepare (rate, options.block))
+    if (! plugin->prepare (rate, options.block))
         return fail ("the plug-in refused its stereo layout");
 
     // Let the plug-in's latency notice reach the host before the render starts.
@@ -206,7 +206,7 @@ int main (int argc, char* argv[])
 
     plugin->release();
 
-    if (!writeWav (options.output, output, rate, error))
+    if (! writeWav (options.output, output, rate, error))
         return fail (error);
 
     std::cout << "Plug-in: " << plugin->description().name << " " << plugin->description().version << " by "

@@ -6,7 +6,7 @@ namespace tamber::render
 {
 juce::AudioBuffer<float> makeTestSignal (double sampleRate, double seconds)
 {
-    const auto numSamples = (int)std::lround (sampleRate * seconds);
+    const auto numSamples = (int) std::lround (sampleRate * seconds);
     juce::AudioBuffer<float> buffer (2, numSamples);
     juce::Random random (1234);
 
@@ -17,7 +17,7 @@ juce::AudioBuffer<float> makeTestSignal (double sampleRate, double seconds)
     for (int i = 0; i < numSamples; ++i)
     {
         const auto t = i / sampleRate;
-        const auto sinceBeat = std::fmod ((double)i, beat) / sampleRate;
+        const auto sinceBeat = std::fmod ((double) i, beat) / sampleRate;
 
         // Kick: a pitch-dropping sine with a fast decay.
         kickPhase += twoPi * (50.0 + 120.0 * std::exp (-sinceBeat * 30.0)) / sampleRate;
@@ -33,8 +33,8 @@ juce::AudioBuffer<float> makeTestSignal (double sampleRate, double seconds)
         const auto left = kick + bass + pad + hatEnvelope * (random.nextDouble() * 2.0 - 1.0);
         const auto right = kick + bass + 0.9 * pad + hatEnvelope * (random.nextDouble() * 2.0 - 1.0);
 
-        buffer.setSample (0, i, (float)left);
-        buffer.setSample (1, i, (float)right);
+        buffer.setSample (0, i, (float) left);
+        buffer.setSample (1, i, (float) right);
     }
 
     return buffer;

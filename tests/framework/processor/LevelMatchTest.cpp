@@ -44,7 +44,7 @@ struct MatchRun
         const auto block = 480;
         juce::AudioBuffer<float> dry (2, block), wet (2, block);
 
-        for (int done = 0; done < (int)(seconds * fs); done += block)
+        for (int done = 0; done < (int) (seconds * fs); done += block)
         {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < block; ++i)
@@ -129,8 +129,8 @@ TEST (LevelMatch, MeasuresAndScalesOnlyTheFirstTwoChannels)
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 48000; ++i)
         {
-            dry.setSample (c, i, 0.1f * std::sin (0.05f * (float)i));
-            wet.setSample (c, i, 0.4f * std::sin (0.05f * (float)i));
+            dry.setSample (c, i, 0.1f * std::sin (0.05f * (float) i));
+            wet.setSample (c, i, 0.4f * std::sin (0.05f * (float) i));
         }
 
     match.process (dry, wet, 3, 48000, true);

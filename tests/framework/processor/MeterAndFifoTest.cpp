@@ -41,7 +41,7 @@ TEST (LevelMeterSource, AccumulatesUntilTakenAndSaturatesItsCount)
     meter.pushBlock (block);
     const auto full = meter.take (0);
     EXPECT_EQ (full.numSamples, std::numeric_limits<int>::max());
-    EXPECT_TRUE (std::isfinite (std::sqrt (full.sumSquares / (float)full.numSamples)));
+    EXPECT_TRUE (std::isfinite (std::sqrt (full.sumSquares / (float) full.numSamples)));
 }
 
 TEST (AnalyzerFifo, PushesTheMonoMixOnlyWhileEnabledAndDropsWhatDoesNotFit)
@@ -50,7 +50,7 @@ TEST (AnalyzerFifo, PushesTheMonoMixOnlyWhileEnabledAndDropsWhatDoesNotFit)
     juce::AudioBuffer<float> block (3, 512);
     for (int i = 0; i < 512; ++i)
     {
-        block.setSample (0, i, (float)i);
+        block.setSample (0, i, (float) i);
         block.setSample (1, i, 1.0f);
         block.setSample (2, i, 1000.0f);
     }
@@ -70,7 +70,7 @@ TEST (AnalyzerFifo, PushesTheMonoMixOnlyWhileEnabledAndDropsWhatDoesNotFit)
     fifo.fifo.finishedRead (size1 + size2);
 
     for (int i = 0; i < 100; ++i)
-        ASSERT_FLOAT_EQ (read[read.size() - 100 + (size_t)i], ((float)i + 1.0f) * 0.5f) << i;
+        ASSERT_FLOAT_EQ (read[read.size() - 100 + (size_t) i], ((float) i + 1.0f) * 0.5f) << i;
 }
 
 namespace
@@ -80,7 +80,7 @@ std::vector<float> runRamp (DryDelay& delay, int start, int count)
 {
     juce::AudioBuffer<float> in (1, count), out (1, count);
     for (int i = 0; i < count; ++i)
-        in.setSample (0, i, (float)(start + i));
+        in.setSample (0, i, (float) (start + i));
     delay.process (in, out, 1, count);
     return { out.getReadPointer (0), out.getReadPointer (0) + count };
 }
@@ -102,8 +102,8 @@ TEST (DryDelay, CrossFadesToANewDelayAndQueuesARequestMadeDuringTheFade)
     for (int s = 0; s < 10; ++s)
     {
         const auto w =
-            0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (1.0f - (10.0f - (float)s) / 10.0f));
-        EXPECT_NEAR (out[(size_t)s], (100.0f + (float)s) - 50.0f * w, 1e-3f) << s;
+            0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (1.0f - (10.0f - (float) s) / 10.0f));
+        EXPECT_NEAR (out[(size_t) s], (100.0f + (float) s) - 50.0f * w, 1e-3f) << s;
     }
     EXPECT_FLOAT_EQ (out[20], 120.0f - 80.0f);
     EXPECT_EQ (delay.getDelay(), 80);

@@ -73,9 +73,10 @@ TEST (ProcessingWrapper, BypassRampsLinearlyOverThirtyMilliseconds)
 
         // Sample-exact: wet at the start, the dry signal after exactly `steps` samples.
         for (int s = 0; s < steps; ++s)
-            ASSERT_NEAR (out[(size_t)s], 1.0f + (wet - 1.0f) * (1.0f - (float)(s + 1) / (float)steps), 1e-4f)
+            ASSERT_NEAR (out[(size_t) s], 1.0f + (wet - 1.0f) * (1.0f - (float) (s + 1) / (float) steps),
+                         1e-4f)
                 << rate << " at " << s;
-        EXPECT_FLOAT_EQ (out[(size_t)steps], 1.0f);
+        EXPECT_FLOAT_EQ (out[(size_t) steps], 1.0f);
 
         const auto calls = h.processor.processDspCalls;
         h.run (2048, dc);
@@ -95,9 +96,9 @@ TEST (ProcessingWrapper, UnbypassHoldsTheDrySignalForTheLatencyThenRampsIn)
     const auto out = h.run (3000, dc);
 
     for (int s = 0; s < 100; ++s)
-        ASSERT_FLOAT_EQ (out[(size_t)s], 1.0f) << s; // held on the delayed dry signal
+        ASSERT_FLOAT_EQ (out[(size_t) s], 1.0f) << s; // held on the delayed dry signal
     for (int s = 100; s < 100 + 1440; ++s)
-        ASSERT_NEAR (out[(size_t)s], 1.0f - 0.99f * (float)(s - 99) / 1440.0f, 1e-4f) << s;
+        ASSERT_NEAR (out[(size_t) s], 1.0f - 0.99f * (float) (s - 99) / 1440.0f, 1e-4f) << s;
     EXPECT_NEAR (out[1600], 0.01f, 1e-5f);
 }
 
@@ -111,8 +112,9 @@ TEST (ProcessingWrapper, DeltaRampsOverTwentyMillisecondsAndSilencesAnIdentityPr
         h.processor.deltaEnabled = true;
         const auto out = h.run (steps + 256, dc);
         for (int s = 0; s < steps; ++s)
-            ASSERT_NEAR (out[(size_t)s], 1.0f - (float)(s + 1) / (float)steps, 1e-4f) << rate << " at " << s;
-        EXPECT_EQ (out[(size_t)steps + 10], 0.0f);
+            ASSERT_NEAR (out[(size_t) s], 1.0f - (float) (s + 1) / (float) steps, 1e-4f)
+                << rate << " at " << s;
+        EXPECT_EQ (out[(size_t) steps + 10], 0.0f);
 
         // Bypassed with Delta on: silence too.
         h.set ("bypass", 1.0f);
@@ -134,7 +136,7 @@ TEST (ProcessingWrapper, SanitisesTheInputBeforeAnythingSeesIt)
 
     const float expected[] = { 0.0f, 0.0f, 0.0f, 1.0e6f, -1.0e6f, 0.5f };
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (out[(size_t)i], expected[i]) << i;
+        EXPECT_EQ (out[(size_t) i], expected[i]) << i;
 
     const auto peak = h.processor.outputMeter.take (0).peak;
     EXPECT_EQ (peak, 1.0e6f);
@@ -146,7 +148,7 @@ TEST (ProcessingWrapper, DryDelayCrossFadesWhenTheLatencyChangesWhileTheDryIsHea
     {
         Harness h (rate);
         h.set ("bypass", 1.0f);
-        const auto ramp = [] (int t) { return (float)t; };
+        const auto ramp = [] (int t) { return (float) t; };
         h.run (2048, ramp);
 
         // Bypassed: the dry path follows the product's new latency with a 10 ms cross-fade, from
@@ -155,15 +157,16 @@ TEST (ProcessingWrapper, DryDelayCrossFadesWhenTheLatencyChangesWhileTheDryIsHea
         const auto start = h.clock + h.block;
         const auto out = h.run (2048, ramp);
         for (int s = 0; s < h.block; ++s)
-            ASSERT_EQ (out[(size_t)s], (float)(h.clock - 2048 + s));
+            ASSERT_EQ (out[(size_t) s], (float) (h.clock - 2048 + s));
         for (int s = 0; s < fade; ++s)
         {
-            const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float)s / (float)fade);
-            const auto old = (float)(start + s);
+            const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * (float) s / (float) fade);
+            const auto old = (float) (start + s);
             const auto delayed = std::max (0.0f, old - 4608.0f);
-            ASSERT_NEAR (out[(size_t)(h.block + s)], old + w * (delayed - old), 0.01f) << rate << " at " << s;
+            ASSERT_NEAR (out[(size_t) (h.block + s)], old + w * (delayed - old), 0.01f)
+                << rate << " at " << s;
         }
-        EXPECT_EQ (out[(size_t)(h.block + fade)], 0.0f) << rate; // 4608 back lies before the first input
+        EXPECT_EQ (out[(size_t) (h.block + fade)], 0.0f) << rate; // 4608 back lies before the first input
     }
 }
 
@@ -199,10 +202,10 @@ TEST (ProcessingWrapper, DeclickAfterAResetWithinAHundredMilliseconds)
         {
             const auto engine = i < 64 ? 0.0f : 1.0f;
             const auto offset =
-                (std::cos (juce::MathConstants<float>::pi * (float)i / (float)length) + 1.0f) * 0.5f;
-            ASSERT_NEAR (out[(size_t)i], engine + offset, 1e-5f) << rate << " at " << i;
+                (std::cos (juce::MathConstants<float>::pi * (float) i / (float) length) + 1.0f) * 0.5f;
+            ASSERT_NEAR (out[(size_t) i], engine + offset, 1e-5f) << rate << " at " << i;
         }
-        EXPECT_EQ (out[(size_t)length], 1.0f);
+        EXPECT_EQ (out[(size_t) length], 1.0f);
     }
 }
 
@@ -345,7 +348,7 @@ TEST (ProcessingWrapper, APauseInPlaybackRampsTheWetSignalBackInAndAJumpSettlesA
         }
 
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
-        head.position += continuous ? (juce::int64) (0.3 * h.fs) : 10 * (juce::int64)h.fs;
+        head.position += continuous ? (juce::int64) (0.3 * h.fs) : 10 * (juce::int64) h.fs;
         const auto out = h.run (2048, dc);
 
         if (continuous)

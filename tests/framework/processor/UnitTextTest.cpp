@@ -130,7 +130,7 @@ TEST (ParameterBuilders, EveryFormattedTextParsesBackToItsValue)
 
         for (int i = 0; i <= 1000; ++i)
         {
-            const auto normalised = (float)i / 1000.0f;
+            const auto normalised = (float) i / 1000.0f;
             const auto text = p.getText (normalised, 0);
             const auto parsed = p.getValueForText (text);
 

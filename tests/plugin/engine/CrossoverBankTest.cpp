@@ -209,6 +209,61 @@ namespace
         EXPECT_EQ (gotRight, expectedRight);
     }
 
+    TEST_F (CrossoverBankAt48k, SplitIsTheChainOfTheFifteenSectionsAndTheStereoCallMatchesIt)
+    {
+        // The reference runs every section through its general output mix, in the bank's topology.
+        using R = SvfSection::Response;
+        SvfSection s[15];
+        const std::pair<R, float> tuning[] = {
+            { R::lowPass, 120.0f },   { R::lowPass, 120.0f },   { R::highPass, 120.0f },
+            { R::highPass, 120.0f },  { R::lowPass, 1000.0f },  { R::lowPass, 1000.0f },
+            { R::highPass, 1000.0f }, { R::highPass, 1000.0f }, { R::lowPass, 6000.0f },
+            { R::lowPass, 6000.0f },  { R::highPass, 6000.0f }, { R::highPass, 6000.0f },
+            { R::allPass, 1000.0f },  { R::allPass, 6000.0f },  { R::allPass, 6000.0f }
+        };
+
+        for (size_t i = 0; i < 15; ++i)
+        {
+            s[i].setSampleRate (rate);
+            s[i].setFrequency (tuning[i].first, tuning[i].second);
+        }
+
+        const auto reference = [&] (int c, float x, float* out)
+        {
+            auto run = [&] (size_t i, float v) { return s[i].processSample (c, v); };
+            out[0] = run (13, run (12, run (1, run (0, x))));
+            const auto h1 = run (3, run (2, x));
+            out[1] = run (14, run (5, run (4, h1)));
+            const auto h2 = run (7, run (6, h1));
+            out[2] = run (9, run (8, h2));
+            out[3] = run (11, run (10, h2));
+        };
+
+        const auto left = test::whiteNoise (4096, 1.0f, 13);
+        const auto right = test::whiteNoise (4096, 1.0f, 14);
+        auto mono = bank;
+        auto stereo = bank;
+
+        for (size_t n = 0; n < left.size(); ++n)
+        {
+            float expected[2][4], gotMono[2][4], gotStereo[2][4];
+            reference (0, left[n], expected[0]);
+            reference (1, right[n], expected[1]);
+            mono.splitSample (0, left[n], gotMono[0]);
+            mono.splitSample (1, right[n], gotMono[1]);
+            stereo.splitStereoSample (left[n], right[n], gotStereo[0], gotStereo[1]);
+
+            for (int c = 0; c < 2; ++c)
+                for (int b = 0; b < 4; ++b)
+                {
+                    ASSERT_EQ (gotMono[c][b], expected[c][b])
+                        << "channel " << c << " band " << b << " sample " << n;
+                    ASSERT_EQ (gotStereo[c][b], expected[c][b])
+                        << "channel " << c << " band " << b << " sample " << n;
+                }
+        }
+    }
+
     TEST (CrossoverBank, CrossoverAboveFortyNinePercentOfTheRateIsTunedThere)
     {
         // At 32 kHz a 16 kHz crossover (the Nyquist frequency) is tuned to 15.68 kHz.

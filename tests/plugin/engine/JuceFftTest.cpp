@@ -1,4 +1,4 @@
-// The linear-phase crossover relies on these properties of juce::dsp::FFT's real-only transforms.
+// The linear-phase crossover relies on these properties of juce::dsp::FFT's complex transform.
 
 #include "ResponseMeasurement.h"
 
@@ -10,43 +10,49 @@ namespace ostrel
 {
 namespace
 {
-    TEST (JuceFft, RealForwardIsUnscaledAndInverseScalesByOneOverSize)
+    using Complex = std::complex<float>;
+
+    TEST (JuceFft, ForwardIsUnscaledAndInverseScalesByOneOverSize)
     {
         for (int order = 7; order <= 10; ++order)
         {
             const auto size = (size_t)1 << order;
             juce::dsp::FFT fft (order);
+            std::vector<Complex> in (size), out (size), back (size);
 
-            // Forward: an impulse gives ones in the non-negative bins, a constant gives its sum at DC.
-            std::vector<float> buffer (2 * size, 0.0f);
-            buffer[0] = 1.0f;
-            fft.performRealOnlyForwardTransform (buffer.data(), true);
+            // Forward: an impulse gives ones in every bin, a constant gives its sum at DC.
+            in[0] = { 1.0f, 0.0f };
+            fft.perform (in.data(), out.data(), false);
 
-            for (size_t m = 0; m <= size / 2; ++m)
-            {
-                ASSERT_NEAR (buffer[2 * m], 1.0f, 1.0e-6f) << "order " << order << " bin " << m;
-                ASSERT_NEAR (buffer[2 * m + 1], 0.0f, 1.0e-6f) << "order " << order << " bin " << m;
-            }
+            for (size_t m = 0; m < size; ++m)
+                ASSERT_NEAR (std::abs (out[m] - Complex (1.0f, 0.0f)), 0.0f, 1.0e-6f)
+                    << "order " << order << " bin " << m;
 
-            std::fill (buffer.begin(), buffer.end(), 0.0f);
-            std::fill (buffer.begin(), buffer.begin() + (long)size, 0.5f);
-            fft.performRealOnlyForwardTransform (buffer.data(), true);
-            EXPECT_NEAR (buffer[0], 0.5f * (float)size, 1.0e-3f);
+            std::fill (in.begin(), in.end(), Complex (0.5f, -0.25f));
+            fft.perform (in.data(), out.data(), false);
+            EXPECT_NEAR (out[0].real(), 0.5f * (float)size, 1.0e-3f);
+            EXPECT_NEAR (out[0].imag(), -0.25f * (float)size, 1.0e-3f);
+
+            // The forward transform has the negative exponent: e^(+2 pi i n / N) lands in bin 1.
+            for (size_t n = 0; n < size; ++n)
+                in[n] = std::polar (1.0f, (float)(test::twoPi * (double)n / (double)size));
+
+            fft.perform (in.data(), out.data(), false);
+            EXPECT_NEAR (out[1].real(), (float)size, 1.0e-2f);
 
             // Forward then inverse is the identity: the inverse carries the factor 1 / size.
-            const auto signal = test::whiteNoise (size, 1.0f, (unsigned)order);
-            std::fill (buffer.begin(), buffer.end(), 0.0f);
-            std::copy (signal.begin(), signal.end(), buffer.begin());
-            fft.performRealOnlyForwardTransform (buffer.data(), true);
-
-            // Only the first size/2 + 1 complex values are the inverse's input.
-            for (size_t i = size + 2; i < 2 * size; ++i)
-                buffer[i] = 1.0e3f * (float)i;
-
-            fft.performRealOnlyInverseTransform (buffer.data());
+            const auto re = test::whiteNoise (size, 1.0f, (unsigned)order);
+            const auto im = test::whiteNoise (size, 1.0f, (unsigned)order + 100);
 
             for (size_t n = 0; n < size; ++n)
-                ASSERT_NEAR (buffer[n], signal[n], 2.0e-6f) << "order " << order << " sample " << n;
+                in[n] = { re[n], im[n] };
+
+            fft.perform (in.data(), out.data(), false);
+            fft.perform (out.data(), back.data(), true);
+
+            for (size_t n = 0; n < size; ++n)
+                ASSERT_NEAR (std::abs (back[n] - in[n]), 0.0f, 2.0e-6f)
+                    << "order " << order << " sample " << n;
         }
     }
 } // namespace

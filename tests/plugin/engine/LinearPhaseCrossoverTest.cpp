@@ -142,6 +142,25 @@ namespace
         }
     }
 
+    TEST (LinearPhaseCrossover, PrepareForgetsADesignInProgress)
+    {
+        // The kernel sets are zeroed, so a half-done design for the old rate must not carry on.
+        LinearPhaseCrossover engine;
+        prepare (engine, 192000.0);
+        engine.setTargets (300.0f, 1000.0f, 6000.0f);
+
+        for (int block = 0; block < 200 && !engine.isDesigning(); ++block)
+            engine.backgroundDesign (512);
+
+        ASSERT_TRUE (engine.isDesigning());
+        engine.prepare (48000.0, 2);
+        EXPECT_FALSE (engine.isDesigning());
+        EXPECT_FALSE (engine.isNewSetReady());
+
+        engine.designNow (300.0f, 1000.0f, 6000.0f);
+        EXPECT_EQ (engine.getCommittedTargets(), (Targets { 300.0f, 1000.0f, 6000.0f }));
+    }
+
     TEST (LinearPhaseCrossover, KernelsAreWindowedAndCentred)
     {
         LinearPhaseCrossover engine;

@@ -169,6 +169,59 @@ namespace
         EXPECT_NEAR (gainAt (ir24, 22000.0), 0.5 * 3.0 * 0.25, 0.01);
     }
 
+    TEST (ShelfFilter, ChainCallsMatchTheSectionBySectionCalls)
+    {
+        // setChainGains and processChainStereo against setGain and processChain, bit for bit.
+        ShelfFilter::Chain12 single12, together12;
+        ShelfFilter::Chain24 single24, together24;
+        ShelfFilter::prepareChain (single12, rate);
+        ShelfFilter::prepareChain (single24, rate);
+        const float corners[] = { 150.0f, 1200.0f, 7000.0f };
+
+        for (size_t i = 0; i < 3; ++i)
+            for (auto* s : { &single12[i], &single24[i], &single24[i + 3] })
+                s->setCutoff (corners[i]);
+
+        together12 = single12;
+        together24 = single24;
+        const auto left = test::whiteNoise (4096, 1.0f, 15);
+        const auto right = test::whiteNoise (4096, 1.0f, 16);
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+        for (size_t n = 0; n < left.size(); ++n)
+        {
+            // Gains that move every sample, as the processor sets them, with the odd one to be floored.
+            float r[3];
+
+            for (size_t i = 0; i < 3; ++i)
+                r[i] = (float)std::pow (2.0, 3.0 * std::sin (0.01 * (double)n + (double)i));
+
+            if (n % 1000 == 7)
+                r[n % 3] = n % 2 == 0 ? nan : -1.0f;
+
+            for (size_t i = 0; i < 3; ++i)
+            {
+                single12[i].setGain (r[i]);
+                single24[i].setGain (std::sqrt (r[i]));
+                single24[i + 3].setGain (std::sqrt (r[i]));
+            }
+
+            ShelfFilter::setChainGains (together12, r[0], r[1], r[2]);
+            ShelfFilter::setChainGains (together24, r[0], r[1], r[2]);
+
+            for (size_t i = 0; i < 6; ++i)
+                ASSERT_EQ (together24[i].getGain(), single24[i].getGain()) << n;
+
+            auto l12 = left[n], r12 = right[n], l24 = left[n], r24 = right[n];
+            ShelfFilter::processChainStereo (together12, l12, r12);
+            ShelfFilter::processChainStereo (together24, l24, r24);
+            ASSERT_EQ (l12, ShelfFilter::processChain (single12, 0, left[n])) << n;
+            ASSERT_EQ (r12, ShelfFilter::processChain (single12, 1, right[n])) << n;
+            ASSERT_EQ (l24, ShelfFilter::processChain (single24, 0, left[n])) << n;
+            ASSERT_EQ (r24, ShelfFilter::processChain (single24, 1, right[n])) << n;
+        }
+    }
+
     TEST (ShelfFilter, GainAtOrBelowZeroOrNanTakesTheFloor)
     {
         const auto input = test::whiteNoise (2048, 1.0f, 5);

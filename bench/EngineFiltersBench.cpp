@@ -1,0 +1,301 @@
+// Cost of the engine's filter blocks per second of stereo audio, as a percentage of one core
+// (counter "core%"; the console prints it with the unit "s" of an inverted rate, so "core%=0.33s"
+// reads 0.33 %), driven sample by sample the way the processor drives them.
+
+#include "engine/CrossoverBank.h"
+#include "engine/LinearPhaseCrossover.h"
+#include "engine/ShelfFilter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace
+{
+using namespace ostrel;
+
+constexpr int blockSize = 512;
+constexpr int numChannels = 2;
+
+struct StereoBlock
+{
+    std::vector<float> samples[numChannels];
+    std::vector<float> gains; // a slowly moving band-gain ratio, one value per sample
+
+    StereoBlock()
+    {
+        std::mt19937 generator (1);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+
+        for (auto& channel : samples)
+            for (int i = 0; i < blockSize; ++i)
+                channel.push_back (noise (generator));
+
+        for (int i = 0; i < blockSize; ++i)
+            gains.push_back (std::pow (2.0f, std::sin (6.2831853f * (float)i / (float)blockSize)));
+    }
+};
+
+void setCorePercent (benchmark::State& state, double sampleRate)
+{
+    // Inverted rate: CPU seconds per audio second, times 100.
+    state.counters["core%"] =
+        benchmark::Counter ((double)blockSize / sampleRate / 100.0,
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void prepareShelves (ShelfFilter::Chain12& shelves12, ShelfFilter::Chain24& shelves24, double sampleRate)
+{
+    ShelfFilter::prepareChain (shelves12, sampleRate);
+    ShelfFilter::prepareChain (shelves24, sampleRate);
+    const float corners[] = { 120.0f, 1000.0f, 6000.0f };
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        shelves12[i].setCutoff (corners[i]);
+        shelves24[i].setCutoff (corners[i]);
+        shelves24[i + 3].setCutoff (corners[i]);
+    }
+}
+
+//==============================================================================
+void iirSplit (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto rate = (double)state.range (0);
+    const bool gliding = state.range (1) != 0;
+    const bool stereoCall = state.range (2) != 0;
+    const StereoBlock block;
+    CrossoverBank bank;
+    bank.setSampleRate (rate);
+    bank.setFrequencies (120.0f, 1000.0f, 6000.0f);
+    float sink = 0.0f;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (gliding && (i & 15) == 0)
+                bank.setFrequencies (120.0f * block.gains[(size_t)i], 1000.0f, 6000.0f);
+
+            float bands[numChannels][4];
+
+            if (stereoCall)
+                bank.splitStereoSample (block.samples[0][(size_t)i], block.samples[1][(size_t)i], bands[0],
+                                        bands[1]);
+            else
+                for (int c = 0; c < numChannels; ++c)
+                    bank.splitSample (c, block.samples[c][(size_t)i], bands[c]);
+
+            for (auto& b : bands)
+                sink += b[0] + b[1] + b[2] + b[3];
+        }
+
+        benchmark::DoNotOptimize (sink);
+    }
+
+    setCorePercent (state, rate);
+}
+
+void shelves12 (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto rate = (double)state.range (0);
+    const StereoBlock block;
+    ShelfFilter::Chain12 chain12;
+    ShelfFilter::Chain24 chain24;
+    prepareShelves (chain12, chain24, rate);
+    float sink = 0.0f;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto r = block.gains[(size_t)i];
+            ShelfFilter::setChainGains (chain12, r, 1.0f / r, r);
+
+            if (state.range (1) != 0)
+            {
+                auto left = block.samples[0][(size_t)i], right = block.samples[1][(size_t)i];
+                ShelfFilter::processChainStereo (chain12, left, right);
+                sink += left + right;
+            }
+            else
+            {
+                for (int c = 0; c < numChannels; ++c)
+                    sink += ShelfFilter::processChain (chain12, c, block.samples[c][(size_t)i]);
+            }
+        }
+
+        benchmark::DoNotOptimize (sink);
+    }
+
+    setCorePercent (state, rate);
+}
+
+void shelves24 (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto rate = (double)state.range (0);
+    const StereoBlock block;
+    ShelfFilter::Chain12 chain12;
+    ShelfFilter::Chain24 chain24;
+    prepareShelves (chain12, chain24, rate);
+    float sink = 0.0f;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto r = block.gains[(size_t)i];
+            ShelfFilter::setChainGains (chain24, r, 1.0f / r, r);
+
+            if (state.range (1) != 0)
+            {
+                auto left = block.samples[0][(size_t)i], right = block.samples[1][(size_t)i];
+                ShelfFilter::processChainStereo (chain24, left, right);
+                sink += left + right;
+            }
+            else
+            {
+                for (int c = 0; c < numChannels; ++c)
+                    sink += ShelfFilter::processChain (chain24, c, block.samples[c][(size_t)i]);
+            }
+        }
+
+        benchmark::DoNotOptimize (sink);
+    }
+
+    setCorePercent (state, rate);
+}
+
+/** The IIR modes' per-sample filter work: the split and the 24 dB shelf chain with new gains,
+    through the stereo calls.
+*/
+void iirSplitAndShelves24 (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto rate = (double)state.range (0);
+    const StereoBlock block;
+    CrossoverBank bank;
+    bank.setSampleRate (rate);
+    bank.setFrequencies (120.0f, 1000.0f, 6000.0f);
+    ShelfFilter::Chain12 chain12;
+    ShelfFilter::Chain24 chain24;
+    prepareShelves (chain12, chain24, rate);
+    float sink = 0.0f;
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto r = block.gains[(size_t)i];
+            ShelfFilter::setChainGains (chain24, r, 1.0f / r, r);
+
+            auto left = block.samples[0][(size_t)i], right = block.samples[1][(size_t)i];
+            float bands[numChannels][4];
+            bank.splitStereoSample (left, right, bands[0], bands[1]);
+            ShelfFilter::processChainStereo (chain24, left, right);
+            sink += left + right;
+
+            for (auto& b : bands)
+                sink += b[0] + b[1] + b[2] + b[3];
+        }
+
+        benchmark::DoNotOptimize (sink);
+    }
+
+    setCorePercent (state, rate);
+}
+
+//==============================================================================
+void linearPhase (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto rate = (double)state.range (0);
+    const bool designing = state.range (1) != 0;
+    const StereoBlock block;
+    LinearPhaseCrossover engine;
+    engine.prepare (rate, numChannels);
+    engine.designNow (120.0f, 1000.0f, 6000.0f);
+    float sink = 0.0f;
+    int blockCount = 0;
+
+    for (auto _ : state)
+    {
+        // New targets every block keep a design (one step per partition) running all the time.
+        if (designing)
+            engine.setTargets (100.0f + (float)(++blockCount % 50), 1000.0f, 6000.0f);
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            for (int c = 0; c < numChannels; ++c)
+            {
+                engine.pushInput (c, block.samples[c][(size_t)i]);
+                const auto bands =
+                    (engine.bandOutput (c, 0) + engine.bandOutput (c, 1)) + engine.bandOutput (c, 2);
+                sink += bands + (engine.delayedInput (c) - bands);
+            }
+
+            engine.advanceSample();
+        }
+
+        benchmark::DoNotOptimize (sink);
+    }
+
+    setCorePercent (state, rate);
+}
+
+void designNow (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    LinearPhaseCrossover engine;
+    engine.prepare ((double)state.range (0), numChannels);
+    float f1 = 120.0f;
+
+    for (auto _ : state)
+    {
+        engine.designNow (f1, 1000.0f, 6000.0f);
+        f1 = f1 == 120.0f ? 121.0f : 120.0f;
+    }
+}
+
+// On a shared machine the fastest of several repetitions is the steadiest figure:
+// run with --benchmark_repetitions=10 and read the "_min" rows.
+double fastest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
+
+BENCHMARK (iirSplit)
+    ->ArgNames ({ "rate", "gliding", "stereoCall" })
+    ->ArgsProduct ({ { 48000, 96000 }, { 0, 1 }, { 0, 1 } })
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (shelves12)
+    ->ArgNames ({ "rate", "stereoCall" })
+    ->ArgsProduct ({ { 48000, 96000 }, { 0, 1 } })
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (shelves24)
+    ->ArgNames ({ "rate", "stereoCall" })
+    ->ArgsProduct ({ { 48000, 96000 }, { 0, 1 } })
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (iirSplitAndShelves24)
+    ->ArgName ("rate")
+    ->Arg (48000)
+    ->Arg (96000)
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (linearPhase)
+    ->ArgNames ({ "rate", "designing" })
+    ->ArgsProduct ({ { 48000, 96000 }, { 0, 1 } })
+    ->ComputeStatistics ("min", fastest);
+BENCHMARK (designNow)
+    ->ArgName ("rate")
+    ->Arg (48000)
+    ->Arg (192000)
+    ->Unit (benchmark::kMillisecond)
+    ->ComputeStatistics ("min", fastest);
+} // namespace
+
+BENCHMARK_MAIN();

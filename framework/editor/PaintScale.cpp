@@ -1,0 +1,35 @@
+#include "editor/PaintScale.h"
+
+#include "editor/LiveResizeScale.h"
+
+#include <cmath>
+
+namespace tamber
+{
+float stablePaintScale (juce::Graphics& g, const juce::Component& component, float minimum, float maximum)
+{
+    const auto s = juce::jlimit (minimum, maximum, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    auto* editor = component.findParentComponentOfClass<LiveResizeScale>();
+    if (editor == nullptr)
+        return s;
+
+    if (! (editor->liveResize && editor->paintScale > 0.0f))
+        editor->paintScale = s;
+    return juce::jlimit (minimum, maximum, editor->paintScale);
+}
+
+void snapToPhysicalPixels (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
+                           juce::Point<float> position, float scale)
+{
+    const auto* top = component.getTopLevelComponent();
+    const auto origin =
+        top != nullptr ? top->getLocalPoint (&component, juce::Point<float>()) : juce::Point<float>();
+
+    const auto snap = [scale] (float v) { return std::round (v * scale) / scale; };
+    const auto transform =
+        juce::AffineTransform::scale (1.0f / scale)
+            .translated (snap (origin.x + position.x) - origin.x, snap (origin.y + position.y) - origin.y);
+    g.drawImageTransformed (image, transform, false);
+}
+} // namespace tamber

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tamber::test
+{
+/** The folder for images a person can look at: <build>/test-output/editor. */
+juce::File outputFolder();
+
+/** Writes the image as PNG into the output folder; returns the file. */
+juce::File savePng (const juce::Image& image, const juce::String& fileName);
+
+/** A component of the given size that paints with the function. */
+class PaintedComponent : public juce::Component
+{
+public:
+    PaintedComponent (int width, int height,
+                      std::function<void (juce::Graphics&, PaintedComponent&)> painter);
+    void paint (juce::Graphics& g) override;
+
+private:
+    std::function<void (juce::Graphics&, PaintedComponent&)> painter;
+};
+
+/** createComponentSnapshot of the whole component at the scale. */
+juce::Image snapshot (juce::Component& component, float scale);
+
+/** Renders the painter into a cleared image of width x height units at the scale. */
+juce::Image render (int width, int height, float scale, const std::function<void (juce::Graphics&)>& painter);
+
+/** True when every pixel outside the rectangle (in image pixels) is fully transparent. */
+bool nothingOutside (const juce::Image& image, juce::Rectangle<int> inside);
+
+/** The smallest rectangle holding every pixel with an alpha above the threshold (empty when none). */
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 alphaThreshold = 0);
+
+/** True when the two images have the same size and identical pixels. */
+bool samePixels (const juce::Image& a, const juce::Image& b);
+
+/** The largest difference of any channel between the two colours. */
+int colourDistance (juce::Colour a, juce::Colour b);
+} // namespace tamber::test

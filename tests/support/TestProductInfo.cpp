@@ -1,0 +1,9 @@
+// The framework's product identity for tests that build processors in-process.
+
+#include "processor/ProductInfo.h"
+
+const tamber::ProductInfo& tamber::productInfo()
+{
+    static const ProductInfo info { "Tamber Test Delay", "1.0.12" };
+    return info;
+}
