@@ -29,7 +29,7 @@ void Favourites::load()
 
 bool Favourites::save() const
 {
-    if (!file.getParentDirectory().createDirectory())
+    if (! file.getParentDirectory().createDirectory())
         return false;
 
     return file.replaceWithText (keys.joinIntoString ("\n") + "\n", false, false, "\r\n");

@@ -21,12 +21,12 @@ juce::ValueTree readPresetFile (const juce::File& file)
 {
     const auto text = readUntrustedTextFile (file, maxPresetFileBytes);
 
-    if (!text.has_value())
+    if (! text.has_value())
         return {};
 
     const auto xml = parseUntrustedXml (*text);
 
-    if (xml == nullptr || !xml->hasTagName (StateIds::snapshot.toString()))
+    if (xml == nullptr || ! xml->hasTagName (StateIds::snapshot.toString()))
         return {};
 
     return juce::ValueTree::fromXml (*xml);

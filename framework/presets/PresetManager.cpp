@@ -33,7 +33,7 @@ namespace
         {
             juce::ValueTree child (StateIds::param);
             child.setProperty (StateIds::id, id, nullptr);
-            child.setProperty (StateIds::value, (double)value, nullptr);
+            child.setProperty (StateIds::value, (double) value, nullptr);
             snapshot.appendChild (child, nullptr);
         }
 
@@ -51,7 +51,7 @@ namespace
         return terms;
     }
 
-    int wrapIndex (juce::int64 index, int size) { return (int)(((index % size) + size) % size); }
+    int wrapIndex (juce::int64 index, int size) { return (int) (((index % size) + size) % size); }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& name,
@@ -100,7 +100,7 @@ void PresetManager::rescan()
     for (size_t i = 0; i < factoryPresets.size(); ++i)
     {
         const auto& preset = factoryPresets[i];
-        entries.push_back ({ preset.name, preset.category, true, (int)i, {}, preset.description });
+        entries.push_back ({ preset.name, preset.category, true, (int) i, {}, preset.description });
     }
 
     if (const auto folder = getPresetsFolder(); folder.isDirectory())
@@ -137,13 +137,13 @@ juce::String PresetManager::getCurrentPresetName() const
 //==============================================================================
 bool PresetManager::loadPreset (int index)
 {
-    if (!juce::isPositiveAndBelow (index, (int)entries.size()))
+    if (! juce::isPositiveAndBelow (index, (int) entries.size()))
         return false;
 
-    const auto entry = entries[(size_t)index];
+    const auto entry = entries[(size_t) index];
     const auto snapshot = snapshotOf (entry);
 
-    if (!snapshot.isValid())
+    if (! snapshot.isValid())
         return false;
 
     {
@@ -189,7 +189,7 @@ void PresetManager::reloadCurrent()
     {
         if (entries[i].name == name)
         {
-            loadPreset ((int)i);
+            loadPreset ((int) i);
             return;
         }
     }
@@ -199,13 +199,13 @@ void PresetManager::reloadCurrent()
 
 bool PresetManager::stepPreset (int delta)
 {
-    const auto size = (int)entries.size();
+    const auto size = (int) entries.size();
 
     if (size == 0)
         return false;
 
     const auto start = getCurrentIndex();
-    auto index = start < 0 ? (delta <= 0 ? size - 1 : 0) : wrapIndex ((juce::int64)start + delta, size);
+    auto index = start < 0 ? (delta <= 0 ? size - 1 : 0) : wrapIndex ((juce::int64) start + delta, size);
     const auto direction = delta > 0 ? 1 : -1;
 
     // A file that cannot be read is passed over, so that stepping never sticks at it.
@@ -220,10 +220,10 @@ bool PresetManager::isEdited()
 {
     const auto name = getCurrentPresetName();
 
-    if (name != reference.name || !reference.current)
+    if (name != reference.name || ! reference.current)
         loadReference (name);
 
-    if (!reference.loaded)
+    if (! reference.loaded)
         return false;
 
     for (const auto* parameter : snapshotParameters (apvts))
@@ -257,7 +257,7 @@ std::vector<int> PresetManager::search (const juce::String& query) const
                          [&text] (const juce::String& term) { return text.containsIgnoreCase (term); });
 
         if (matchesAll)
-            matches.push_back ((int)i);
+            matches.push_back ((int) i);
     }
 
     return matches;
@@ -267,7 +267,7 @@ std::vector<BrowserRow> PresetManager::getBrowserRows (const juce::String& query
 {
     std::vector<BrowserRow> rows;
     const auto addPreset = [this, &rows] (int index) {
-        rows.push_back ({ false, entries[(size_t)index].name, index });
+        rows.push_back ({ false, entries[(size_t) index].name, index });
     };
     const auto addHeader = [&rows] (const juce::String& text) { rows.push_back ({ true, text, -1 }); };
 
@@ -277,7 +277,7 @@ std::vector<BrowserRow> PresetManager::getBrowserRows (const juce::String& query
         std::stable_partition (matches.begin(), matches.end(),
                                [this] (int index) { return isFavourite (index); });
 
-        const auto count = (int)matches.size();
+        const auto count = (int) matches.size();
         addHeader (count == 0 ? juce::String ("No presets match")
                               : juce::String (count) + (count == 1 ? " preset" : " presets"));
 
@@ -287,7 +287,7 @@ std::vector<BrowserRow> PresetManager::getBrowserRows (const juce::String& query
         return rows;
     }
 
-    const auto numEntries = (int)entries.size();
+    const auto numEntries = (int) entries.size();
     juce::StringArray labels;
 
     for (const auto& entry : entries)
@@ -309,7 +309,7 @@ std::vector<BrowserRow> PresetManager::getBrowserRows (const juce::String& query
         addHeader (label);
 
         for (int i = 0; i < numEntries; ++i)
-            if (categoryLabel (entries[(size_t)i]) == label)
+            if (categoryLabel (entries[(size_t) i]) == label)
                 addPreset (i);
     }
 
@@ -323,10 +323,10 @@ juce::String PresetManager::categoryLabel (const PresetEntry& entry)
 
 juce::String PresetManager::favouriteKey (int index) const
 {
-    if (!juce::isPositiveAndBelow (index, (int)entries.size()))
+    if (! juce::isPositiveAndBelow (index, (int) entries.size()))
         return {};
 
-    const auto& entry = entries[(size_t)index];
+    const auto& entry = entries[(size_t) index];
     return (entry.isFactory ? factoryKeyPrefix : userKeyPrefix) + entry.name;
 }
 
@@ -366,8 +366,8 @@ bool PresetManager::saveUserPreset (const juce::String& name)
 
     const auto folder = getPresetsFolder();
 
-    if (!folder.createDirectory() || !writePresetFile (folder.getChildFile (fileName + presetFileExtension),
-                                                       captureSnapshot (apvts), pluginName))
+    if (! folder.createDirectory() || ! writePresetFile (folder.getChildFile (fileName + presetFileExtension),
+                                                         captureSnapshot (apvts), pluginName))
         return false;
 
     apvts.state.setProperty (StateIds::presetName, fileName, nullptr);
@@ -377,10 +377,10 @@ bool PresetManager::saveUserPreset (const juce::String& name)
 
 bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 {
-    if (!juce::isPositiveAndBelow (index, (int)entries.size()) || entries[(size_t)index].isFactory)
+    if (! juce::isPositiveAndBelow (index, (int) entries.size()) || entries[(size_t) index].isFactory)
         return false;
 
-    const auto entry = entries[(size_t)index];
+    const auto entry = entries[(size_t) index];
     const auto fileName = legalPresetName (newName);
 
     if (fileName.isEmpty())
@@ -389,7 +389,7 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     const auto target = entry.file.getSiblingFile (fileName + presetFileExtension);
 
     // A name that only changes letter case exists already where file names ignore case.
-    if (target.exists() || !entry.file.moveFileTo (target))
+    if (target.exists() || ! entry.file.moveFileTo (target))
         return false;
 
     if (favourites.replaceFirst (userKeyPrefix + entry.name, userKeyPrefix + fileName))
@@ -404,10 +404,10 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
 
 bool PresetManager::deleteUserPreset (int index)
 {
-    if (!juce::isPositiveAndBelow (index, (int)entries.size()) || entries[(size_t)index].isFactory)
+    if (! juce::isPositiveAndBelow (index, (int) entries.size()) || entries[(size_t) index].isFactory)
         return false;
 
-    const auto entry = entries[(size_t)index];
+    const auto entry = entries[(size_t) index];
     const auto moved = entry.file.moveToTrash();
     const auto key = userKeyPrefix + entry.name;
 
@@ -423,8 +423,8 @@ bool PresetManager::deleteUserPreset (int index)
 
 bool PresetManager::saveDefault()
 {
-    if (!userFolder.createDirectory() ||
-        !writePresetFile (getDefaultFile(), captureSnapshot (apvts), pluginName))
+    if (! userFolder.createDirectory() ||
+        ! writePresetFile (getDefaultFile(), captureSnapshot (apvts), pluginName))
         return false;
 
     reference.current = false;
@@ -448,7 +448,7 @@ juce::File PresetManager::getDefaultFile() const
 juce::ValueTree PresetManager::snapshotOf (const PresetEntry& entry) const
 {
     if (entry.isFactory)
-        return snapshotOfValues (factoryPresets[(size_t)entry.factoryIndex].values);
+        return snapshotOfValues (factoryPresets[(size_t) entry.factoryIndex].values);
 
     return readPresetFile (entry.file);
 }
@@ -468,8 +468,8 @@ void PresetManager::setCurrent (int index, const juce::String& name)
 
 int PresetManager::lastEntryNamed (const juce::String& name) const
 {
-    for (auto i = (int)entries.size(); --i >= 0;)
-        if (entries[(size_t)i].name == name)
+    for (auto i = (int) entries.size(); --i >= 0;)
+        if (entries[(size_t) i].name == name)
             return i;
 
     return -1;

@@ -15,7 +15,7 @@ namespace
 
     bool hasControlCharacter (const juce::String& name)
     {
-        for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
             if (isControlCharacter (*p))
                 return true;
 
@@ -30,7 +30,7 @@ namespace
         if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
             return true;
 
-        if (stem.length() != 4 || !(stem.startsWith ("COM") || stem.startsWith ("LPT")))
+        if (stem.length() != 4 || ! (stem.startsWith ("COM") || stem.startsWith ("LPT")))
             return false;
 
         const auto digit = stem.getLastCharacter();
@@ -48,7 +48,7 @@ juce::String legalPresetName (const juce::String& typedName)
     const auto name = juce::File::createLegalFileName (trimmed);
 
     if (name.isEmpty() || name == "." || name == ".." || isReservedDeviceName (name) ||
-        (int)(name + presetFileExtension).getNumBytesAsUTF8() > maxFileNameBytes)
+        (int) (name + presetFileExtension).getNumBytesAsUTF8() > maxFileNameBytes)
         return {};
 
     return name;

@@ -54,12 +54,12 @@ void ABCompare::setActiveSlot (int slot)
 
     {
         const juce::ScopedLock sl (lock);
-        slots[(size_t)previous] = live;
+        slots[(size_t) previous] = live;
 
-        if (!slots[(size_t)target].isValid())
-            slots[(size_t)target] = live.createCopy();
+        if (! slots[(size_t) target].isValid())
+            slots[(size_t) target] = live.createCopy();
 
-        targetSnapshot = slots[(size_t)target];
+        targetSnapshot = slots[(size_t) target];
     }
 
     const NamedOperation operation (apvts, "A/B switch");
@@ -79,7 +79,7 @@ void ABCompare::copyToOther()
 
     {
         const juce::ScopedLock sl (lock);
-        slots[(size_t)(1 - activeSlot)] = live;
+        slots[(size_t) (1 - activeSlot)] = live;
     }
 
     sendChangeMessage();
@@ -101,10 +101,10 @@ void ABCompare::restore (const juce::ValueTree& abTree)
         if (abTree.hasType (StateIds::abCompare))
         {
             // "active" read as an integer limited to 0..1; anything not a number >= 1 is A.
-            activeSlot = (double)abTree[StateIds::active] >= 1.0 ? 1 : 0;
+            activeSlot = (double) abTree[StateIds::active] >= 1.0 ? 1 : 0;
 
             if (abTree.getNumChildren() > 0)
-                slots[(size_t)(1 - activeSlot)] = abTree.getChild (0).createCopy();
+                slots[(size_t) (1 - activeSlot)] = abTree.getChild (0).createCopy();
         }
     }
 
@@ -117,7 +117,7 @@ juce::ValueTree ABCompare::createStateTree() const
     juce::ValueTree tree (StateIds::abCompare);
     tree.setProperty (StateIds::active, activeSlot, nullptr);
 
-    if (const auto& inactive = slots[(size_t)(1 - activeSlot)]; inactive.isValid())
+    if (const auto& inactive = slots[(size_t) (1 - activeSlot)]; inactive.isValid())
         tree.appendChild (inactive.createCopy(), nullptr);
 
     return tree;

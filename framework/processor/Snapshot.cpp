@@ -26,7 +26,7 @@ namespace
     {
         for (size_t i = 0; i < parameters.size(); ++i)
             if (parameters[i]->paramID == id)
-                return (int)i;
+                return (int) i;
 
         return -1;
     }
@@ -58,7 +58,7 @@ namespace
                 continue;
 
             if (const auto plain = readPlainValue (child))
-                targets[(size_t)index] = parameters[(size_t)index]->convertTo0to1 (*plain);
+                targets[(size_t) index] = parameters[(size_t) index]->convertTo0to1 (*plain);
         }
     }
 
@@ -71,12 +71,12 @@ namespace
             return;
 
         const auto finalValue = [&] (int index)
-        { return targets[(size_t)index].value_or (parameters[(size_t)index]->getValue()); };
+        { return targets[(size_t) index].value_or (parameters[(size_t) index]->getValue()); };
 
         if (finalValue (autoRelease) >= 0.5f && finalValue (release) > releaseAtMinimum)
         {
-            const auto& releaseParameter = *parameters[(size_t)release];
-            targets[(size_t)release] =
+            const auto& releaseParameter = *parameters[(size_t) release];
+            targets[(size_t) release] =
                 releaseParameter.convertTo0to1 (releaseParameter.getNormalisableRange().start);
         }
     }
@@ -109,10 +109,10 @@ juce::ValueTree captureSnapshot (const juce::AudioProcessorValueTreeState& apvts
 
     for (const auto* parameter : parameters)
     {
-        auto plain = (double)parameter->convertFrom0to1 (parameter->getValue());
+        auto plain = (double) parameter->convertFrom0to1 (parameter->getValue());
 
         if (parameter->paramID == autoReleaseId && releaseIndex >= 0)
-            plain = parameters[(size_t)releaseIndex]->getValue() <= releaseAtMinimum ? 1.0 : 0.0;
+            plain = parameters[(size_t) releaseIndex]->getValue() <= releaseAtMinimum ? 1.0 : 0.0;
 
         juce::ValueTree child (StateIds::param);
         child.setProperty (StateIds::id, parameter->paramID, nullptr);
@@ -145,7 +145,7 @@ void applySnapshotOverDefaults (juce::AudioProcessorValueTreeState& apvts, const
     Targets targets (parameters.size());
 
     for (size_t i = 0; i < parameters.size(); ++i)
-        if (!keptIds.contains (parameters[i]->paramID))
+        if (! keptIds.contains (parameters[i]->paramID))
             targets[i] = normalisedDefault (*parameters[i]);
 
     addSnapshotTargets (parameters, snapshot, keptIds, targets);
@@ -155,12 +155,12 @@ void applySnapshotOverDefaults (juce::AudioProcessorValueTreeState& apvts, const
 
 std::optional<float> readPlainValue (const juce::ValueTree& param)
 {
-    if (!param.hasProperty (StateIds::value))
+    if (! param.hasProperty (StateIds::value))
         return {};
 
-    const auto plain = (float)(double)param[StateIds::value];
+    const auto plain = (float) (double) param[StateIds::value];
 
-    if (!std::isfinite (plain))
+    if (! std::isfinite (plain))
         return {};
 
     return plain;

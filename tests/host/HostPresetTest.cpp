@@ -36,7 +36,7 @@ TEST (HostPresets, ANewInstanceStartsFromTheUserDefaultPreset)
 
     // The instance's state names no preset: "Default" is the absence of one.
     const auto state = plugin->getState();
-    EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (state.getData()), (int)state.getSize())
+    EXPECT_FALSE (juce::String::fromUTF8 (static_cast<const char*> (state.getData()), (int) state.getSize())
                       .contains ("presetName"));
 
     // Without the file, a new instance starts from the parameters' defaults.

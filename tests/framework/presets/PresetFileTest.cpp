@@ -82,7 +82,7 @@ namespace
             "<a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>",
         };
 
-        const auto position = [&] { return (size_t)random.nextInt ((int)text.size() + 1); };
+        const auto position = [&] { return (size_t) random.nextInt ((int) text.size() + 1); };
         const auto mutations = 1 + random.nextInt (4);
 
         for (int m = 0; m < mutations; ++m)
@@ -90,22 +90,22 @@ namespace
             switch (random.nextInt (6))
             {
                 case 0:
-                    if (!text.empty())
-                        text[position() % text.size()] = (char)random.nextInt (256);
+                    if (! text.empty())
+                        text[position() % text.size()] = (char) random.nextInt (256);
                     break;
                 case 1:
-                    text.insert (position(), tokens[(size_t)random.nextInt ((int)std::size (tokens))]);
+                    text.insert (position(), tokens[(size_t) random.nextInt ((int) std::size (tokens))]);
                     break;
                 case 2:
                 {
                     const auto start = position();
-                    text.erase (start, (size_t)random.nextInt (40));
+                    text.erase (start, (size_t) random.nextInt (40));
                     break;
                 }
                 case 3:
                 {
                     const auto start = position();
-                    const auto span = text.substr (start, (size_t)random.nextInt (60));
+                    const auto span = text.substr (start, (size_t) random.nextInt (60));
                     text.insert (position(), span);
                     break;
                 }
@@ -129,7 +129,7 @@ namespace
         const auto length = random.nextInt (200);
 
         for (int i = 0; i < length; ++i)
-            text += alphabet[(size_t)random.nextInt ((int)alphabet.size())];
+            text += alphabet[(size_t) random.nextInt ((int) alphabet.size())];
 
         return text;
     }
@@ -140,7 +140,7 @@ namespace
     {
         const auto preset = readPresetFile (file);
 
-        if (!preset.isValid())
+        if (! preset.isValid())
             return false;
 
         EXPECT_TRUE (preset.hasType (StateIds::snapshot));
@@ -184,7 +184,7 @@ TEST (PresetFile, WritesTheSnapshotUnderAPresetRoot)
     ASSERT_TRUE (read.isValid());
     EXPECT_EQ (read["plugin"].toString(), "Ostrel");
     EXPECT_EQ (read.getNumChildren(), 2);
-    EXPECT_EQ ((double)read.getChild (1)[StateIds::value], -1.5);
+    EXPECT_EQ ((double) read.getChild (1)[StateIds::value], -1.5);
 
     EXPECT_FALSE (writePresetFile (scoped.folder.getChildFile ("missing").getChildFile ("p.tamberpreset"),
                                    snapshot, "Ostrel"));
@@ -269,7 +269,7 @@ TEST (PresetFile, SurvivesMutatedAndRandomFiles)
         const auto bytes = i % 3 == 2 ? randomMarkup (random) : mutate (valid, random);
         writeBytes (file, bytes);
         (readAndApply (file, processor) ? accepted : refused)++;
-        (void)parseUntrustedXml (bytes.data(), bytes.size());
+        (void) parseUntrustedXml (bytes.data(), bytes.size());
     }
 
     // Both outcomes were explored.

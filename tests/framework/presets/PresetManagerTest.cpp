@@ -39,7 +39,7 @@ TEST_F (PresetManagerTest, ListsTheFactoryPresetsByCategory)
         if (row.isHeader)
             EXPECT_EQ (row.index, -1);
         else
-            EXPECT_EQ (manager->getEntries()[(size_t)row.index].name, row.text);
+            EXPECT_EQ (manager->getEntries()[(size_t) row.index].name, row.text);
     }
 
     EXPECT_EQ (manager->getEntries().size(), 14u);
@@ -119,7 +119,7 @@ TEST_F (PresetManagerTest, SearchesNameCategoryAndDescription)
         juce::StringArray found;
 
         for (const auto index : manager->search (c.query))
-            found.add (manager->getEntries()[(size_t)index].name);
+            found.add (manager->getEntries()[(size_t) index].name);
 
         EXPECT_EQ (found, c.expected);
     }
@@ -462,7 +462,7 @@ TEST_F (PresetManagerTest, ANewInstanceAppliesTheUserDefaultAndLeavesNoUndo)
     dispatchMessages (700); // the parameter tree's timer has run
     EXPECT_FALSE (fresh.undoManager.canUndo());
     EXPECT_FLOAT_EQ (
-        (float)fresh.apvts.state.getChildWithProperty (StateIds::id, "b2_threshold")[StateIds::value],
+        (float) fresh.apvts.state.getChildWithProperty (StateIds::id, "b2_threshold")[StateIds::value],
         -33.0f);
     folder.deleteRecursively();
 }

@@ -69,7 +69,7 @@ protected:
 
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].name == name)
-                return (int)i;
+                return (int) i;
 
         return -1;
     }

@@ -24,7 +24,7 @@ namespace
     {
         juce::ValueTree tree (StateIds::abCompare);
 
-        if (!active.isVoid())
+        if (! active.isVoid())
             tree.setProperty (StateIds::active, active, nullptr);
 
         if (child.isValid())
@@ -39,7 +39,7 @@ namespace
         juce::ValueTree child (StateIds::param);
         child.setProperty (StateIds::id, "b1_gain", nullptr);
 
-        if (!value.isVoid())
+        if (! value.isVoid())
             child.setProperty (StateIds::value, value, nullptr);
 
         snapshot.appendChild (child, nullptr);
@@ -198,7 +198,7 @@ TEST_F (ABCompareTest, RestoreTakesTheActiveSlotAndTheInactiveSnapshot)
         EXPECT_EQ (changes.take(), 1);
         EXPECT_EQ (restored.getActiveSlot(), c.expectedSlot);
         const auto state = restored.createStateTree();
-        EXPECT_EQ ((int)state[StateIds::active], c.expectedSlot);
+        EXPECT_EQ ((int) state[StateIds::active], c.expectedSlot);
         ASSERT_EQ (state.getNumChildren(), c.otherSlotFilled ? 1 : 0);
 
         restored.setActiveSlot (1 - c.expectedSlot);
@@ -230,7 +230,7 @@ TEST_F (ABCompareTest, StateTreeHoldsTheActiveSlotAndACopyOfTheInactiveOne)
 {
     auto state = compare.createStateTree();
     EXPECT_TRUE (state.hasType (StateIds::abCompare));
-    EXPECT_EQ ((int)state[StateIds::active], 0);
+    EXPECT_EQ ((int) state[StateIds::active], 0);
     EXPECT_EQ (state.getNumChildren(), 0);
 
     processor.setPlainValue ("b1_gain", 6.0f);
@@ -238,11 +238,11 @@ TEST_F (ABCompareTest, StateTreeHoldsTheActiveSlotAndACopyOfTheInactiveOne)
     processor.setPlainValue ("b1_gain", -3.0f);
 
     state = compare.createStateTree();
-    EXPECT_EQ ((int)state[StateIds::active], 1);
+    EXPECT_EQ ((int) state[StateIds::active], 1);
     ASSERT_EQ (state.getNumChildren(), 1);
     const auto slotA = state.getChild (0);
     EXPECT_TRUE (slotA.hasType (StateIds::snapshot));
-    EXPECT_EQ ((double)slotA.getChildWithProperty (StateIds::id, "b1_gain")[StateIds::value], 6.0);
+    EXPECT_EQ ((double) slotA.getChildWithProperty (StateIds::id, "b1_gain")[StateIds::value], 6.0);
 
     // A copy: changing it leaves the slot alone.
     slotA.getChildWithProperty (StateIds::id, "b1_gain").setProperty (StateIds::value, 1.0, nullptr);

@@ -24,7 +24,7 @@ namespace
 
         float treeValue (const juce::String& id) const
         {
-            return (float)processor.apvts.state.getChildWithProperty (StateIds::id, id)[StateIds::value];
+            return (float) processor.apvts.state.getChildWithProperty (StateIds::id, id)[StateIds::value];
         }
 
         int numUndoSteps() const { return processor.undoManager.getUndoDescriptions().size(); }
@@ -65,9 +65,9 @@ TEST_F (GestureUndoTest, ADragStartingOnAValueThatMovesInTheRangesRoundTripUndoe
 
     for (int i = 1; i < 1000 && first < 0.0f; ++i)
     {
-        const auto plain = attack.convertFrom0to1 ((float)i / 1000.0f);
+        const auto plain = attack.convertFrom0to1 ((float) i / 1000.0f);
         if (attack.convertFrom0to1 (attack.convertTo0to1 (plain)) != plain)
-            first = (float)i / 1000.0f;
+            first = (float) i / 1000.0f;
     }
 
     ASSERT_GT (first, 0.0f);

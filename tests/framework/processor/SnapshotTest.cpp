@@ -13,7 +13,7 @@ namespace
         juce::ValueTree child (StateIds::param);
         child.setProperty (StateIds::id, id, nullptr);
 
-        if (!value.isVoid())
+        if (! value.isVoid())
             child.setProperty (StateIds::value, value, nullptr);
 
         return child;
@@ -60,11 +60,12 @@ TEST (Snapshot, CaptureHoldsEveryParameterButBypassInOrderAsPlainValues)
         EXPECT_TRUE (child.hasType (StateIds::param));
         EXPECT_EQ (child[StateIds::id].toString(), expected.paramID);
         EXPECT_TRUE (child[StateIds::value].isDouble());
-        EXPECT_FLOAT_EQ ((float)child[StateIds::value], expected.convertFrom0to1 (expected.getValue()));
+        EXPECT_FLOAT_EQ ((float) child[StateIds::value], expected.convertFrom0to1 (expected.getValue()));
     }
 
-    EXPECT_FLOAT_EQ ((float)snapshot.getChildWithProperty (StateIds::id, "b2_ratio")[StateIds::value], 4.0f);
-    EXPECT_FLOAT_EQ ((float)snapshot.getChildWithProperty (StateIds::id, "phaseMode")[StateIds::value], 2.0f);
+    EXPECT_FLOAT_EQ ((float) snapshot.getChildWithProperty (StateIds::id, "b2_ratio")[StateIds::value], 4.0f);
+    EXPECT_FLOAT_EQ ((float) snapshot.getChildWithProperty (StateIds::id, "phaseMode")[StateIds::value],
+                     2.0f);
     EXPECT_FALSE (snapshot.getChildWithProperty (StateIds::id, kBypassId).isValid());
 }
 
@@ -200,13 +201,13 @@ TEST (Snapshot, AutoReleaseFollowsReleaseAtItsMinimum)
 
     processor.setPlainValue ("release", 5.0f);
     processor.setPlainValue ("autoRelease", 0.0f);
-    EXPECT_EQ ((double)captureSnapshot (processor.apvts)
+    EXPECT_EQ ((double) captureSnapshot (processor.apvts)
                    .getChildWithProperty (StateIds::id, "autoRelease")[StateIds::value],
                1.0);
 
     processor.setPlainValue ("release", 300.0f);
     processor.setPlainValue ("autoRelease", 1.0f);
-    EXPECT_EQ ((double)captureSnapshot (processor.apvts)
+    EXPECT_EQ ((double) captureSnapshot (processor.apvts)
                    .getChildWithProperty (StateIds::id, "autoRelease")[StateIds::value],
                0.0);
 

@@ -25,8 +25,8 @@ namespace
                                juce::uint32 extraLength = 0)
     {
         juce::MemoryOutputStream out;
-        out.writeInt ((int)magic);
-        out.writeInt ((int)(text.size() + extraLength));
+        out.writeInt ((int) magic);
+        out.writeInt ((int) (text.size() + extraLength));
         out.write (text.data(), text.size());
         out.writeByte (0);
         return out.getMemoryBlock();
@@ -94,7 +94,7 @@ TEST (State, IsJuceStateBlockWithTheParameterTreeAsOneLineOfXml)
 
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
     EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes), 4), "VC2!");
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32)expectedText.size());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) expectedText.size());
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
 }
 
@@ -111,7 +111,7 @@ TEST (State, RoundTripIntoAFreshInstanceRestoresEverythingAndNoUndo)
 
     TestProcessor restored;
     restored.setPlainValue ("output", 7.0f);
-    restored.setStateInformation (stateOf (saved).getData(), (int)stateOf (saved).getSize());
+    restored.setStateInformation (stateOf (saved).getData(), (int) stateOf (saved).getSize());
 
     expectSameParameters (saved, restored);
     EXPECT_EQ (restored.presetManager.getCurrentPresetName(), "Vocal Control");
@@ -157,7 +157,7 @@ TEST (State, ParametersTheStateLacksOrCannotUseTakeTheirDefaults)
     TestProcessor restored;
     restored.setPlainValue ("mix", 70.0f);
     const auto block = blockOf (damaged);
-    restored.setStateInformation (block.getData(), (int)block.getSize());
+    restored.setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_FLOAT_EQ (restored.plainValue ("mix"), 100.0f); // not read as 0
     EXPECT_FLOAT_EQ (restored.plainValue ("b4_gain"), 0.0f);
@@ -230,7 +230,7 @@ TEST (State, CorruptBlocksAreSurvived)
         target.setPlainValue ("mix", 50.0f);
         const auto before = captureSnapshot (target.apvts);
 
-        target.setStateInformation (c.block.getData(), (int)c.block.getSize());
+        target.setStateInformation (c.block.getData(), (int) c.block.getSize());
 
         expectFiniteParameters (target);
         EXPECT_LE (target.migratedVersions.size(), 64u);
@@ -278,14 +278,14 @@ TEST (State, MigratesFromTheStoredVersionUpToZeroOnly)
     {
         SCOPED_TRACE (c.what);
         TestProcessor target;
-        target.setStateInformation (c.block.getData(), (int)c.block.getSize());
+        target.setStateInformation (c.block.getData(), (int) c.block.getSize());
         EXPECT_EQ (target.migratedVersions, c.expected);
     }
 
     // A huge negative version is migrated from a bounded oldest version, in order, up to 0.
     TestProcessor target;
     const auto block = withVersion ("stateVersion=\"-2000000000\"");
-    target.setStateInformation (block.getData(), (int)block.getSize());
+    target.setStateInformation (block.getData(), (int) block.getSize());
     ASSERT_FALSE (target.migratedVersions.empty());
     EXPECT_EQ (target.migratedVersions.back(), 0);
 
