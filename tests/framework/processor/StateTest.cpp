@@ -111,7 +111,8 @@ TEST (State, RoundTripIntoAFreshInstanceRestoresEverythingAndNoUndo)
 
     TestProcessor restored;
     restored.setPlainValue ("output", 7.0f);
-    restored.setStateInformation (stateOf (saved).getData(), (int) stateOf (saved).getSize());
+    const auto block = stateOf (saved);
+    restored.setStateInformation (block.getData(), (int) block.getSize());
 
     expectSameParameters (saved, restored);
     EXPECT_EQ (restored.presetManager.getCurrentPresetName(), "Vocal Control");
