@@ -58,7 +58,7 @@ namespace
     };
 } // namespace
 
-TEST_F (PresetFileBytesTest, ASavedPresetHoldsExactlyThesBytes)
+TEST_F (PresetFileBytesTest, ASavedPresetHoldsExactlyTheseBytes)
 {
     processor.setPlainValue ("gain", -6.0f);
     processor.setPlainValue ("release", 250.0f);
