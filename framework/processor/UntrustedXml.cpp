@@ -122,7 +122,9 @@ namespace
             p = q + 1;
         }
 
-        return true;
+        // Unclosed elements never make a document, and JUCE's parser reads past the end of
+        // some of them (a character reference at the very end).
+        return depth == 0;
     }
 } // namespace
 
