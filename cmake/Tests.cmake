@@ -2,19 +2,36 @@
 #
 #   tamber_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>]
 #                   [DISPLAY] [TEMP_HOME] [NO_GTEST_MAIN] [OWN_JUCE] [DEPENDS <targets...>]
-#                   [TIMEOUT <seconds>])
+#                   [TIMEOUT <seconds>] [MEMCHECK <gtest filter>])
 #
 # DISPLAY runs the test under xvfb-run; TEMP_HOME gives it an empty HOME of its own, so that
 # nothing it does touches the user's folders. NO_GTEST_MAIN leaves out gtest_main, for a test that
 # brings its own main (for example one that starts JUCE's GUI first). Every test but these, and
 # those marked OWN_JUCE (which start and stop JUCE themselves), runs inside one JUCE lifetime.
+# MEMCHECK runs the tests its filter selects once more under valgrind.
 
 enable_testing()
 find_package(GTest REQUIRED)
 find_program(XVFB_RUN xvfb-run)
+find_program(VALGRIND valgrind)
+
+function(_tamber_register_test name tempHome timeout)
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+
+    if(tempHome)
+        set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
+        # A fresh HOME for every run: a fixture empties it first.
+        add_test(NAME ${name}_home
+            COMMAND ${CMAKE_COMMAND} -DDIR=${home} -P "${PROJECT_SOURCE_DIR}/cmake/FreshDirectory.cmake")
+        set_tests_properties(${name}_home PROPERTIES FIXTURES_SETUP ${name}_home)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_home
+            ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share")
+    endif()
+endfunction()
 
 function(tamber_add_test name)
-    cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME;NO_GTEST_MAIN;OWN_JUCE" "TIMEOUT" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME;NO_GTEST_MAIN;OWN_JUCE" "TIMEOUT;MEMCHECK" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
 
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest)
@@ -41,26 +58,18 @@ function(tamber_add_test name)
         set(command ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${command})
     endif()
 
-    add_test(NAME ${name} COMMAND ${command})
-
-    set(environment "")
-    if(ARG_TEMP_HOME)
-        set(home "${CMAKE_BINARY_DIR}/test-homes/${name}")
-        # A fresh HOME for every run: a fixture empties it first.
-        add_test(NAME ${name}_home
-            COMMAND ${CMAKE_COMMAND} -DDIR=${home} -P "${PROJECT_SOURCE_DIR}/cmake/FreshDirectory.cmake")
-        set_tests_properties(${name}_home PROPERTIES FIXTURES_SETUP ${name}_home)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_home)
-        list(APPEND environment "HOME=${home}" "XDG_CONFIG_HOME=${home}/.config"
-                                "XDG_DATA_HOME=${home}/.local/share")
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
     endif()
-    if(environment)
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
-    endif()
+    _tamber_register_test(${name} "${ARG_TEMP_HOME}" ${ARG_TIMEOUT} ${command})
 
-    if(ARG_TIMEOUT)
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-    else()
-        set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    # The tests that read outside input run once more under valgrind: an over-read there is a fault
+    # even when the result looks right.
+    if(ARG_MEMCHECK)
+        if(NOT VALGRIND)
+            message(FATAL_ERROR "valgrind is needed for ${name}: apt-get install valgrind")
+        endif()
+        _tamber_register_test(${name}_memcheck "${ARG_TEMP_HOME}" 900
+            ${VALGRIND} -q --error-exitcode=9 $<TARGET_FILE:${name}> --gtest_filter=${ARG_MEMCHECK})
     endif()
 endfunction()

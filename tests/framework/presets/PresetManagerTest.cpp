@@ -422,20 +422,22 @@ TEST_F (PresetManagerTest, FavouritesAreKeptByKey)
     EXPECT_EQ (manager->favouriteKey (99), "");
 
     dispatchMessages();
-    ChangeCounter changes (*manager);
-    manager->setFavourite (mine, true);
-    manager->setFavourite (glue, true);
-    EXPECT_EQ (changes.take(), 1);
-    manager->setFavourite (mine, true);
-    manager->setFavourite (99, true);
-    EXPECT_EQ (changes.take(), 0);
+    {
+        ChangeCounter changes (*manager);
+        manager->setFavourite (mine, true);
+        manager->setFavourite (glue, true);
+        EXPECT_EQ (changes.take(), 1);
+        manager->setFavourite (mine, true);
+        manager->setFavourite (99, true);
+        EXPECT_EQ (changes.take(), 0);
 
-    EXPECT_TRUE (manager->isFavourite (mine));
-    EXPECT_EQ (favouritesFile().loadFileAsString(), "U:Mine\r\nF:Guitar Bus Glue\r\n");
+        EXPECT_TRUE (manager->isFavourite (mine));
+        EXPECT_EQ (favouritesFile().loadFileAsString(), "U:Mine\r\nF:Guitar Bus Glue\r\n");
 
-    manager->setFavourite (mine, false);
-    EXPECT_FALSE (manager->isFavourite (mine));
-    EXPECT_EQ (favouritesFile().loadFileAsString(), "F:Guitar Bus Glue\r\n");
+        manager->setFavourite (mine, false);
+        EXPECT_FALSE (manager->isFavourite (mine));
+        EXPECT_EQ (favouritesFile().loadFileAsString(), "F:Guitar Bus Glue\r\n");
+    }
 
     // Read back by a new instance.
     makeManager();
