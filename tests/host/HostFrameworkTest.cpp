@@ -1,5 +1,6 @@
 // The framework as a host sees it, through the test product's bundle.
 
+#include "DelayTestProcessor.h"
 #include "HostTestSupport.h"
 
 #include <cmath>
@@ -140,4 +141,54 @@ TEST (HostFramework, StateRoundTripsIntoAFreshInstance)
     for (const auto* id : { "gain", "latency", "bypass" })
         EXPECT_FLOAT_EQ (second->parameter (id)->getValue(), first->parameter (id)->getValue()) << id;
     EXPECT_EQ (second->parameter ("gain")->getCurrentValueAsText(), "-7.5 dB");
+}
+
+TEST (HostFramework, TheHostKeepsTheWholeStateWithBothABSlots)
+{
+    using tamber::test::DelayTestProcessor;
+    const auto setGain = [] (DelayTestProcessor& p, float dB)
+    {
+        auto* gain = p.apvts.getParameter ("gain");
+        gain->setValueNotifyingHost (gain->convertTo0to1 (dB));
+    };
+
+    // A project made in one instance: A at -6 dB, then B at +3 dB and live.
+    DelayTestProcessor original;
+    setGain (original, -6.0f);
+    original.abCompare.setActiveSlot (1);
+    setGain (original, 3.0f);
+    original.setUiScale (1.25f);
+    juce::MemoryBlock saved;
+    original.getStateInformation (saved);
+
+    // A host restores a project holding that block (as JUCE's client writes it: our block, then
+    // its private trailer) and saves the project again.
+    auto writer = loadOrFail (TAMBER_TEST_BUNDLE);
+    ASSERT_NE (writer, nullptr);
+    writer->setParameterFromText ("gain", "-6");
+    const auto project = writer->getComponentState();
+    ASSERT_GE (project.getSize(), 9u);
+    const auto blockSize =
+        8 + juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (project.getData(), 4)) + 1;
+    EXPECT_EQ (std::memcmp (project.getData(), "VC2!", 4), 0);
+    EXPECT_EQ (project.getSize(), blockSize + 31); // JUCE's private trailer
+
+    juce::MemoryBlock restoredProject (saved);
+    restoredProject.append (juce::addBytesToPointer (project.getData(), blockSize), 31);
+
+    auto plugin = loadOrFail (TAMBER_TEST_BUNDLE);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setComponentState (restoredProject);
+    EXPECT_EQ (plugin->parameter ("gain")->getCurrentValueAsText(), "+3.0 dB");
+    const auto kept = plugin->getComponentState();
+
+    DelayTestProcessor restored;
+    restored.setStateInformation (kept.getData(), (int) kept.getSize() - 31);
+    EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue ("gain")->load(), 3.0f);
+    EXPECT_EQ (restored.abCompare.getActiveSlot(), 1);
+    EXPECT_FLOAT_EQ (restored.getUiScale(), 1.25f);
+    EXPECT_FALSE (restored.undoManager.canUndo());
+
+    restored.abCompare.setActiveSlot (0);
+    EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue ("gain")->load(), -6.0f);
 }

@@ -139,6 +139,26 @@ void HostedPlugin::setState (const juce::MemoryBlock& state)
     plugin->setStateInformation (state.getData(), (int) state.getSize());
 }
 
+juce::MemoryBlock HostedPlugin::getComponentState()
+{
+    // JUCE's host keeps each VST3 stream base64-encoded in an XML document.
+    const auto state = getState();
+    juce::MemoryBlock component;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        if (const auto* stream = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (stream->getAllSubText());
+    return component;
+}
+
+void HostedPlugin::setComponentState (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (xml, state);
+    setState (state);
+}
+
 void HostedPlugin::pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

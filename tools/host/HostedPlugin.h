@@ -39,8 +39,13 @@ public:
     /** Processes one block in place; the buffer holds all input and output bus channels. */
     void process (juce::AudioBuffer<float>& buffer);
 
+    /** The host's state of the plug-in (JUCE's host format, holding both VST3 streams). */
     juce::MemoryBlock getState();
     void setState (const juce::MemoryBlock& state);
+
+    /** The bytes the plug-in's VST3 component writes into a project, and restoring from them. */
+    juce::MemoryBlock getComponentState();
+    void setComponentState (const juce::MemoryBlock& componentState);
 
     /** Opens the plug-in's editor in a window of its own, as a host shows it; the plug-in then
         runs its messages on this thread. Needs an X display; false without one. */
