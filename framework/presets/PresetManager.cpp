@@ -2,9 +2,9 @@
 
 #include "presets/PresetFile.h"
 #include "presets/PresetName.h"
+#include "processor/NamedOperation.h"
 #include "processor/Snapshot.h"
 #include "processor/StateIds.h"
-#include "processor/TamberProcessor.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "processor/ABCompare.h"
 
+#include "processor/NamedOperation.h"
 #include "processor/Snapshot.h"
 #include "processor/StateIds.h"
-#include "processor/TamberProcessor.h"
 
 namespace tamber
 {

@@ -732,24 +732,4 @@ void TamberProcessor::setUiScale (float scale)
 {
     apvts.state.setProperty (StateIds::uiScale, (double) scale, nullptr);
 }
-
-//==============================================================================
-NamedOperation::NamedOperation (juce::AudioProcessorValueTreeState& tree, const juce::String& name)
-    : processor (dynamic_cast<TamberProcessor*> (&tree.processor))
-{
-    if (tree.undoManager != nullptr)
-        tree.undoManager->beginNewTransaction (name);
-
-    if (processor != nullptr)
-    {
-        processor->openGestures.clear();
-        ++processor->namedOperationDepth;
-    }
-}
-
-NamedOperation::~NamedOperation()
-{
-    if (processor != nullptr)
-        --processor->namedOperationDepth;
-}
 } // namespace tamber

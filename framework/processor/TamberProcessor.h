@@ -8,6 +8,7 @@
 #include "processor/IoOptions.h"
 #include "processor/LevelMatch.h"
 #include "processor/LevelMeterSource.h"
+#include "processor/NamedOperation.h"
 #include "processor/ProductInfo.h"
 #include "processor/SmoothedValue.h"
 
@@ -163,20 +164,5 @@ private:
     static void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberProcessor)
-};
-
-/** An undo step under a name of its own ("Load preset", "A/B switch", ...): begins the named
-    transaction and, while alive, keeps the gestures it makes from beginning transactions of their
-    own, so that one undo reverts the whole operation. */
-class NamedOperation
-{
-public:
-    NamedOperation (juce::AudioProcessorValueTreeState& tree, const juce::String& name);
-    ~NamedOperation();
-
-private:
-    TamberProcessor* processor;
-
-    JUCE_DECLARE_NON_COPYABLE (NamedOperation)
 };
 } // namespace tamber
