@@ -4,31 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#include "AllocationCounter.h"
 
 TEST (ProcessingWrapper, SteadyProcessingAllocatesNothing)
 {
@@ -57,14 +33,13 @@ TEST (ProcessingWrapper, SteadyProcessingAllocatesNothing)
     processor.inputFifo.enabled = true;
     processor.outputFifo.enabled = true;
 
-    counting = true;
+    tamber::test::AllocationCounter counter;
     runBlocks (50);                // steady, wet
     processor.deltaEnabled = true; // Delta ramp
     processor.matchEnabled = true; // Match
     runBlocks (100);
     processor.bypassParam->setValueNotifyingHost (1.0f); // bypass ramp and the bypassed path
     runBlocks (100);
-    counting = false;
 
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (counter.count(), 0);
 }

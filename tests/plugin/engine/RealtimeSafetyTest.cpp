@@ -9,57 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (counting.load())
-        ++allocations;
-
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-
-    throw std::bad_alloc();
-}
-
-/** Counts the allocations made while it exists. */
-struct AllocationCounter
-{
-    AllocationCounter()
-    {
-        allocations = 0;
-        counting = true;
-    }
-
-    ~AllocationCounter() { counting = false; }
-
-    int count() const { return allocations.load(); }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+#include "AllocationCounter.h"
 
 namespace ostrel
 {
 namespace
 {
+    using tamber::test::AllocationCounter;
+
     TEST (RealtimeSafety, TheCounterSeesAllocations)
     {
         AllocationCounter counter;
-        auto* p = new int (3);
-        delete p;
+        static int* volatile escaped = nullptr; // keeps the pair from being optimised away
+        escaped = new int (3);
+        delete escaped;
         EXPECT_EQ (counter.count(), 1);
     }
 
@@ -80,7 +43,7 @@ namespace
         {
             if (n % 16 == 0)
             {
-                const auto f = 100.0f + (float)n * 0.1f;
+                const auto f = 100.0f + (float) n * 0.1f;
                 bank.setFrequencies (f, 1000.0f, 6000.0f);
 
                 for (auto* s : { &shelves12[0], &shelves24[0], &shelves24[3] })

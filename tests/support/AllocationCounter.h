@@ -1,0 +1,15 @@
+#pragma once
+
+namespace tamber::test
+{
+/** Counts the heap allocations (operator new) made anywhere in the process while it exists.
+    Linking the allocation-counter library replaces the global operator new for that purpose. */
+class AllocationCounter
+{
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+
+    int count() const;
+};
+} // namespace tamber::test
