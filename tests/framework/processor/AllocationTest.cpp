@@ -33,6 +33,14 @@ TEST (ProcessingWrapper, SteadyProcessingAllocatesNothing)
     processor.inputFifo.enabled = true;
     processor.outputFifo.enabled = true;
 
+    {
+        tamber::test::AllocationCounter selfCheck;
+        static int* volatile escaped = nullptr;
+        escaped = new int (1);
+        delete escaped;
+        ASSERT_EQ (selfCheck.count(), 1) << "the counter must see allocations";
+    }
+
     tamber::test::AllocationCounter counter;
     runBlocks (50);                // steady, wet
     processor.deltaEnabled = true; // Delta ramp
