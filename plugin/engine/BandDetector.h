@@ -1,46 +1,72 @@
 #pragma once
 
+#include "engine/Float4.h"
 #include "engine/GainComputer.h"
 
 namespace ostrel
 {
-/** One band's detector (peak envelope or RMS) and the attack/release smoothing of its gain
-    reduction. Coefficients are set once per block; process runs once per sample. */
-class BandDetector
+/** The four bands' detectors (peak envelope or RMS) and the attack/release smoothing of their gain
+    reductions, computed for all bands at once. Coefficients are set once per block; process runs
+    once per sample. */
+class BandDetectors
 {
 public:
+    static constexpr int numBands = 4;
+
     enum class Mode
     {
         peak,
         rms
     };
 
+    /** One band's times in ms and its static curve. */
+    struct Settings
+    {
+        float rmsWindowMs, peakDecayMs, attackMs, releaseMs;
+        GainComputer curve;
+    };
+
     /** exp(-1 / (T fs)) for a time T in ms; 0 when T <= 0. */
     static float timeCoefficient (float milliseconds, float sampleRate) noexcept;
 
-    /** Block set-up: the times in ms, the curve, and the meters' accumulators cleared. */
-    void setUp (Mode mode, float rmsWindowMs, float peakDecayMs, float attackMs, float releaseMs,
-                const GainComputer& curve, float sampleRate) noexcept;
+    /** Block set-up of one band: its coefficients from the times, its curve, and its meters'
+        accumulators cleared. */
+    void setUp (int band, Mode mode, const Settings& settings, float sampleRate) noexcept;
 
-    /** One sample of detector input (a linear amplitude); returns the smoothed reduction in dB (0
-        or more). A bypassed band's reduction returns to 0 at the release rate. */
-    float process (float input, bool bypassed) noexcept;
+    /** One sample of detector input per band (linear amplitudes). Writes each band's gain factor
+        for its smoothed reduction, 10^(-reduction / 20). A bypassed band's reduction returns to 0 at
+        its release rate. */
+    void process (const float (&input)[numBands], const bool (&bypassed)[numBands],
+                  float (&gain)[numBands]) noexcept;
 
     void reset() noexcept;
 
-    float getReductionDb() const noexcept { return reductionDb; }
+    /** The smoothed reduction in dB, 0 or more. */
+    float getReductionDb (int band) const noexcept { return reductionDb[band]; }
 
-    /** Over the block so far: the deepest reduction as a negative dB value, the highest level. */
-    float blockMinReduction = 0.0f;
-    float blockMaxLevel = -120.0f;
+    /** Over the block so far: the deepest reduction as a negative dB value, the highest level in dB. */
+    float getBlockMinReduction (int band) const noexcept { return blockMinReduction[band]; }
+    float getBlockMaxLevel (int band) const noexcept { return blockMaxLevel[band]; }
 
 private:
-    Mode mode = Mode::peak;
-    GainComputer computer;
-    float rmsCoefficient = 0.0f, peakDecay = 0.0f, attackCoefficient = 0.0f, releaseCoefficient = 0.0f;
+    using Float4 = simd::Float4;
 
-    float peakEnvelope = 0.0f;
-    float rmsMeanSquare = 0.0f;
-    float reductionDb = 0.0f;
+    // Per band, one lane each.
+    Float4 rmsCoefficient {}, peakDecay {}, attackCoefficient {}, releaseCoefficient {};
+    Float4 threshold {}, halfKnee {}, kneeScale {}, slope {};
+    Float4 levelScale {}; // dB per octave of the detected value: 6.02 for peaks, 3.01 for mean squares
+    simd::Int4 rmsLanes {};
+
+    // What each band's coefficients were last computed from: unchanged settings skip the exponentials.
+    struct Source
+    {
+        Settings settings;
+        Mode mode;
+        float sampleRate;
+    };
+    Source sources[numBands] {};
+
+    Float4 peakEnvelope {}, rmsMeanSquare {}, reductionDb {};
+    Float4 blockMinReduction {}, blockMaxLevel = simd::broadcast (-120.0f);
 };
 } // namespace ostrel

@@ -1,7 +1,5 @@
 #include "engine/OstrelProcessor.h"
 
-#include "engine/DynamicModeMeter.h"
-
 #include <cmath>
 
 namespace ostrel
@@ -124,8 +122,7 @@ void OstrelProcessor::resetDsp()
         std::fill (line.begin(), line.end(), 0.0f);
     keyWasActive = false;
 
-    for (auto& d : detectors)
-        d.reset();
+    detectors.reset();
 
     needInit = true;
     glideCounter = 0;
@@ -182,7 +179,7 @@ void OstrelProcessor::setLinearActive (bool on)
 void OstrelProcessor::setUpDetectors (const Targets& t) noexcept
 {
     const auto fs = (float)currentSampleRate;
-    const auto mode = detectionParam->getIndex() == 1 ? BandDetector::Mode::rms : BandDetector::Mode::peak;
+    const auto mode = detectionParam->getIndex() == 1 ? BandDetectors::Mode::rms : BandDetectors::Mode::peak;
 
     for (int k = 0; k < numBands; ++k)
     {
@@ -202,7 +199,7 @@ void OstrelProcessor::setUpDetectors (const Targets& t) noexcept
         curve.knee = 6.0f;
         curve.slope = GainComputer::slopeForRatio (p.ratio->get());
 
-        detectors[k].setUp (mode, rmsWindow, peakDecayMs, p.attack->get(), release, curve, fs);
+        detectors.setUp (k, mode, { rmsWindow, peakDecayMs, p.attack->get(), release, curve }, fs);
     }
 }
 
@@ -210,16 +207,19 @@ void OstrelProcessor::publishMeters (bool dynamicShelving, const Targets& t) noe
 {
     std::array<float, numBands> reduction {};
     for (int k = 0; k < numBands; ++k)
-        reduction[(size_t)k] = detectors[k].blockMinReduction;
+        reduction[(size_t)k] = detectors.getBlockMinReduction (k);
 
     // The shelving path applies the ratios of neighbouring gains: show what reaches each band.
     if (dynamicShelving)
-        reduction = dynamicModeReductionDb (reduction, t, slopeMorph.getCurrentValue(), currentSampleRate);
+    {
+        dynamicMeter.setCrossovers (t, currentSampleRate);
+        reduction = dynamicMeter.reductionDb (reduction, slopeMorph.getCurrentValue());
+    }
 
     for (int k = 0; k < numBands; ++k)
     {
         gainReductionDb[k].store (reduction[(size_t)k], std::memory_order_relaxed);
-        bandLevelDb[k].store (detectors[k].blockMaxLevel, std::memory_order_relaxed);
+        bandLevelDb[k].store (detectors.getBlockMaxLevel (k), std::memory_order_relaxed);
     }
 }
 
@@ -401,11 +401,15 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
         const auto mix = mixSmoothed.getNextValue();
         const auto outputFactor = outputGain.getNextValue();
 
+        bool bypassed[numBands];
+        for (int k = 0; k < numBands; ++k)
+            bypassed[k] = bandParams[k].bypass->get();
+
         float bandGain[numBands], clampedGain[numBands], m[numBands];
+        detectors.process (det, bypassed, bandGain);
         for (int k = 0; k < numBands; ++k)
         {
-            const auto reduction = detectors[k].process (det[k], bandParams[k].bypass->get());
-            bandGain[k] = dbToGain (-reduction) * makeupGain[k].getNextValue();
+            bandGain[k] *= makeupGain[k].getNextValue();
             m[k] = soloGain[k].getNextValue();
         }
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using ostrel::BandDetector;
+using ostrel::BandDetectors;
 using ostrel::GainComputer;
 
 namespace
@@ -25,20 +25,57 @@ GainComputer curve (float threshold, float ratio)
 
 struct Settings
 {
-    BandDetector::Mode mode = BandDetector::Mode::peak;
+    BandDetectors::Mode mode = BandDetectors::Mode::peak;
     float rmsWindowMs = 30.0f, peakDecayMs = 20.0f, attackMs = 30.0f, releaseMs = 200.0f;
     GainComputer computer = curve (-20.0f, 4.0f);
     float sampleRate = fs;
 };
 
-void setUp (BandDetector& d, const Settings& s)
+/** All four bands with the same settings and the same input: each test checks every band. */
+struct Detector
 {
-    d.setUp (s.mode, s.rmsWindowMs, s.peakDecayMs, s.attackMs, s.releaseMs, s.computer, s.sampleRate);
+    void setUp (const Settings& s)
+    {
+        for (int band = 0; band < 4; ++band)
+            bands.setUp (band, s.mode, { s.rmsWindowMs, s.peakDecayMs, s.attackMs, s.releaseMs, s.computer },
+                         s.sampleRate);
+    }
+
+    float process (float input, bool bypassed)
+    {
+        const float in[4] = { input, input, input, input };
+        const bool bypass[4] = { bypassed, bypassed, bypassed, bypassed };
+        float gain[4];
+        bands.process (in, bypass, gain);
+
+        for (int band = 0; band < 4; ++band)
+        {
+            EXPECT_EQ (bands.getReductionDb (band), bands.getReductionDb (0));
+            const auto exact = std::pow (10.0, -(double)bands.getReductionDb (band) / 20.0);
+            EXPECT_NEAR (gain[band], exact, 2.4e-7 * exact);
+        }
+        blockMinReduction = bands.getBlockMinReduction (0);
+        blockMaxLevel = bands.getBlockMaxLevel (0);
+        return bands.getReductionDb (0);
+    }
+
+    float getReductionDb() const { return bands.getReductionDb (0); }
+    void reset() { bands.reset(); }
+
+    BandDetectors bands;
+    float blockMinReduction = 0.0f, blockMaxLevel = -120.0f;
+};
+
+void setUp (Detector& d, const Settings& s)
+{
+    d.setUp (s);
+    d.blockMinReduction = d.bands.getBlockMinReduction (0);
+    d.blockMaxLevel = d.bands.getBlockMaxLevel (0);
 }
 
 /** Runs numSamples of input(i) through the detector; returns the last reduction. */
 template <typename Input>
-float run (BandDetector& d, int numSamples, Input&& input, bool bypassed = false)
+float run (Detector& d, int numSamples, Input&& input, bool bypassed = false)
 {
     auto r = d.getReductionDb();
     for (int i = 0; i < numSamples; ++i)
@@ -86,15 +123,15 @@ TEST (GainComputer, KneeEdgesAreContinuousAndRatioOneOrBelowNeverCompresses)
             EXPECT_EQ (curve (-20.0f, ratio).targetReductionDb (level), 0.0f) << ratio << ", " << level;
 }
 
-TEST (BandDetector, TimeCoefficientIsOnePoleAndZeroForNoTime)
+TEST (BandDetectors, TimeCoefficientIsOnePoleAndZeroForNoTime)
 {
-    EXPECT_FLOAT_EQ (BandDetector::timeCoefficient (1.0f, 48000.0f), std::exp (-1.0f / 48.0f));
-    EXPECT_FLOAT_EQ (BandDetector::timeCoefficient (30.0f, 44100.0f), std::exp (-1.0f / 1323.0f));
-    EXPECT_EQ (BandDetector::timeCoefficient (0.0f, 48000.0f), 0.0f);
-    EXPECT_EQ (BandDetector::timeCoefficient (-5.0f, 48000.0f), 0.0f);
+    EXPECT_FLOAT_EQ (BandDetectors::timeCoefficient (1.0f, 48000.0f), std::exp (-1.0f / 48.0f));
+    EXPECT_FLOAT_EQ (BandDetectors::timeCoefficient (30.0f, 44100.0f), std::exp (-1.0f / 1323.0f));
+    EXPECT_EQ (BandDetectors::timeCoefficient (0.0f, 48000.0f), 0.0f);
+    EXPECT_EQ (BandDetectors::timeCoefficient (-5.0f, 48000.0f), 0.0f);
 }
 
-TEST (BandDetector, SteadyInputSettlesOnTheStaticCurve)
+TEST (BandDetectors, SteadyInputSettlesOnTheStaticCurve)
 {
     // A held level and a steady sine whose samples hit its crests (a quarter of the rate), both
     // through the peak detector; the crest ripple of the sine is below 0.01 dB.
@@ -106,7 +143,7 @@ TEST (BandDetector, SteadyInputSettlesOnTheStaticCurve)
                                                 { -10.0f, 7.5f },
                                                 { 0.0f, 15.0f } })
         {
-            BandDetector d;
+            Detector d;
             setUp (d, {});
             const auto a = dbToGain (level);
             const auto input = [a, sine] (int i)
@@ -126,7 +163,7 @@ TEST (BandDetector, SteadyInputSettlesOnTheStaticCurve)
     }
 }
 
-TEST (BandDetector, AttackAndReleaseReachSixtyThreePercentAtTheirTimeConstants)
+TEST (BandDetectors, AttackAndReleaseReachSixtyThreePercentAtTheirTimeConstants)
 {
     struct Case
     {
@@ -145,7 +182,7 @@ TEST (BandDetector, AttackAndReleaseReachSixtyThreePercentAtTheirTimeConstants)
         s.releaseMs = c.releaseMs;
         s.sampleRate = c.rate;
 
-        BandDetector d;
+        Detector d;
         setUp (d, s);
 
         // Every case's time constants are whole numbers of samples. The one-pole coefficient of a long
@@ -167,12 +204,12 @@ TEST (BandDetector, AttackAndReleaseReachSixtyThreePercentAtTheirTimeConstants)
     }
 }
 
-TEST (BandDetector, PeakEnvelopeDecaysWithItsTimeAndAttacksInstantly)
+TEST (BandDetectors, PeakEnvelopeDecaysWithItsTimeAndAttacksInstantly)
 {
     Settings s;
     s.peakDecayMs = 20.0f; // 960 samples at 48 kHz
     s.computer = curve (0.0f, 1.0f);
-    BandDetector d;
+    Detector d;
     setUp (d, s);
 
     d.process (0.5f, false);
@@ -184,15 +221,15 @@ TEST (BandDetector, PeakEnvelopeDecaysWithItsTimeAndAttacksInstantly)
     EXPECT_NEAR (d.blockMaxLevel, -6.0206f - 8.6859f, 2e-3f) << "one time constant later: 1/e";
 }
 
-TEST (BandDetector, RmsOfASteadySineReadsItsPeakLevel)
+TEST (BandDetectors, RmsOfASteadySineReadsItsPeakLevel)
 {
     for (const auto& [frequency, level] :
          { std::pair { 1000.0, -10.0f }, { 250.0, 0.0f }, { 3000.0, -30.0f } })
     {
         Settings s;
-        s.mode = BandDetector::Mode::rms;
+        s.mode = BandDetectors::Mode::rms;
         s.rmsWindowMs = 30.0f;
-        BandDetector d;
+        Detector d;
         setUp (d, s);
 
         const auto a = dbToGain (level);
@@ -208,9 +245,9 @@ TEST (BandDetector, RmsOfASteadySineReadsItsPeakLevel)
     }
 }
 
-TEST (BandDetector, SilenceReadsTheFloorAndReleasesToZero)
+TEST (BandDetectors, SilenceReadsTheFloorAndReleasesToZero)
 {
-    BandDetector d;
+    Detector d;
     setUp (d, {});
     run (d, 48000, [] (int) { return 1.0f; });
 
@@ -223,7 +260,7 @@ TEST (BandDetector, SilenceReadsTheFloorAndReleasesToZero)
     EXPECT_LT (d.getReductionDb(), 1e-3f);
     EXPECT_GE (d.getReductionDb(), 0.0f);
 
-    BandDetector fresh;
+    Detector fresh;
     setUp (fresh, {});
     EXPECT_EQ (fresh.blockMaxLevel, -120.0f);
     EXPECT_EQ (fresh.blockMinReduction, 0.0f);
@@ -232,11 +269,11 @@ TEST (BandDetector, SilenceReadsTheFloorAndReleasesToZero)
     EXPECT_EQ (fresh.getReductionDb(), 0.0f);
 }
 
-TEST (BandDetector, BypassReleasesTheReductionAtTheReleaseRateWhileTheInputStaysLoud)
+TEST (BandDetectors, BypassReleasesTheReductionAtTheReleaseRateWhileTheInputStaysLoud)
 {
     Settings s;
     s.computer = curve (-20.0f, 2.0f); // 0 dB at 2:1 asks for 10 dB
-    BandDetector d;
+    Detector d;
     setUp (d, s);
     run (d, 48000, [] (int) { return 1.0f; });
     ASSERT_NEAR (d.getReductionDb(), 10.0f, 1e-3f);
@@ -252,9 +289,9 @@ TEST (BandDetector, BypassReleasesTheReductionAtTheReleaseRateWhileTheInputStays
         << "and comes back";
 }
 
-TEST (BandDetector, ResetClearsTheDetectorsAndTheReduction)
+TEST (BandDetectors, ResetClearsTheDetectorsAndTheReduction)
 {
-    BandDetector d;
+    Detector d;
     setUp (d, {});
     run (d, 48000, [] (int) { return 1.0f; });
     d.reset();
@@ -264,4 +301,61 @@ TEST (BandDetector, ResetClearsTheDetectorsAndTheReduction)
     d.process (0.0f, false);
     EXPECT_EQ (d.blockMaxLevel, -120.0f) << "no envelope left to decay";
     EXPECT_EQ (d.getReductionDb(), 0.0f);
+}
+
+TEST (BandDetectors, BandsAreIndependent)
+{
+    // Four different bands at once give what each gives on its own.
+    const Settings settings[4] = {
+        { BandDetectors::Mode::peak, 30.0f, 20.0f, 30.0f, 200.0f, curve (-20.0f, 4.0f) },
+        { BandDetectors::Mode::peak, 12.5f, 1.0f, 10.0f, 120.0f, curve (-30.0f, 2.0f) },
+        { BandDetectors::Mode::rms, 1.5f, 0.3f, 1.0f, 60.0f, curve (-10.0f, 20.0f) },
+        { BandDetectors::Mode::rms, 30.0f, 20.0f, 0.1f, 2000.0f, curve (0.0f, 1.0f) },
+    };
+    const auto input = [] (int band, int i)
+    { return std::abs (std::sin (0.001f * (float)(i * (band + 1)))); };
+
+    BandDetectors together;
+    Detector alone[4];
+    for (int band = 0; band < 4; ++band)
+    {
+        const auto& s = settings[band];
+        together.setUp (band, s.mode, { s.rmsWindowMs, s.peakDecayMs, s.attackMs, s.releaseMs, s.computer },
+                        fs);
+        setUp (alone[band], s);
+    }
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float in[4] = { input (0, i), input (1, i), input (2, i), input (3, i) };
+        const bool bypass[4] = { false, i > 10000, false, false };
+        float gain[4];
+        together.process (in, bypass, gain);
+
+        for (int band = 0; band < 4; ++band)
+        {
+            alone[band].process (in[band], bypass[band]);
+            ASSERT_EQ (together.getReductionDb (band), alone[band].getReductionDb()) << band << " at " << i;
+            ASSERT_EQ (together.getBlockMaxLevel (band), alone[band].blockMaxLevel) << band << " at " << i;
+        }
+    }
+    EXPECT_GT (together.getReductionDb (2), 1.0f);
+    EXPECT_EQ (together.getReductionDb (3), 0.0f);
+}
+
+TEST (BandDetectors, ReductionFollowsTheStaticCurveOfItsLevel)
+{
+    // A held level, settled: the reduction is the curve's, within the float rounding of the level.
+    for (const auto ratio : { 1.5f, 2.5f, 8.0f })
+        for (float level = -60.0f; level <= 6.0f; level += 0.37f)
+        {
+            Settings s;
+            s.attackMs = s.releaseMs = 0.0f; // the reduction jumps to its target
+            s.computer = curve (-24.0f, ratio);
+            Detector d;
+            setUp (d, s);
+            const auto reduction = d.process (std::pow (10.0f, level / 20.0f), false);
+            EXPECT_NEAR (reduction, s.computer.targetReductionDb (level), 1e-4f) << ratio << " at " << level;
+            EXPECT_NEAR (d.blockMaxLevel, level, 1e-4f);
+        }
 }
