@@ -74,6 +74,7 @@ void OstrelProcessor::prepareDsp (double sampleRate, int)
     keyBank.setSampleRate (fs);
     ShelfFilter::prepareChain (shelves12, fs);
     ShelfFilter::prepareChain (shelves24, fs);
+    shelfRatios12 = shelfRatios24 = { -1.0f, -1.0f, -1.0f };
 
     slopeMorph.reset (fs, 0.02);
     slopeMorph.setCurrentAndTargetValue (slopeParam->getIndex() == 1 ? 1.0f : 0.0f);
@@ -418,13 +419,18 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
             clampedGain[k] = std::max (bandGain[k], minBandGain);
         const auto s = slopeMorph.getNextValue();
 
+        // A shelf whose ratio has not changed keeps its coefficients: setGain would recompute the same.
         for (size_t j = 0; j < (size_t)numCrossovers; ++j)
         {
             const auto r = clampedGain[j + 1] / clampedGain[j];
-            if (s < 1.0f)
-                shelves12[j].setGain (r);
-            if (use24)
+            if (s < 1.0f && r != shelfRatios12[j])
             {
+                shelfRatios12[j] = r;
+                shelves12[j].setGain (r);
+            }
+            if (use24 && r != shelfRatios24[j])
+            {
+                shelfRatios24[j] = r;
                 const auto root = std::sqrt (r);
                 shelves24[j].setGain (root);
                 shelves24[j + 3].setGain (root);

@@ -76,6 +76,8 @@ private:
     bool keyWasActive = false;
     ShelfFilter::Chain12 shelves12;
     ShelfFilter::Chain24 shelves24;
+    std::array<float, numCrossovers> shelfRatios12 { -1.0f, -1.0f, -1.0f },
+        shelfRatios24 { -1.0f, -1.0f, -1.0f };
     tamber::SmoothedValue<float> slopeMorph;
     BandDetectors detectors;
     DynamicModeMeter dynamicMeter;
