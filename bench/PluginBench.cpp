@@ -112,7 +112,7 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
         position = (position + block) % loopLength;
     };
 
-    for (int i = 0; i < (int)(fs / block); ++i) // a second: past every ramp and fade
+    for (int i = 0; i < (int)(0.5 * fs / block); ++i) // half a second: past every ramp and fade
         runBlock();
 
     double worst = 0.0;
