@@ -2,19 +2,31 @@
 // in each phase mode, with and without the side-chain, steady or with the crossovers automated.
 //
 // Counters: "core" is CPU time per second of audio (0.015 = 1.5 % of one core); "worst" is the
-// slowest block of the run as a fraction of the block's duration.
+// slowest block of the run, in CPU time of the processing thread (so that the machine's other load
+// does not count), as a fraction of the block's duration; "p999" is the block time that 99.9 % of
+// the blocks stay within, on the same scale (the worst block of a run on a shared machine may be
+// one that an interrupt landed in).
 
 #include "BenchSupport.h"
 #include "engine/OstrelProcessor.h"
 
 #include <juce_events/juce_events.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <vector>
 
 namespace
 {
 constexpr double fs = 48000.0;
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1.0e-9 * (double)t.tv_nsec;
+}
 
 enum class Mode
 {
@@ -115,18 +127,22 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
     for (int i = 0; i < (int)(0.5 * fs / block); ++i) // half a second: past every ramp and fade
         runBlock();
 
-    double worst = 0.0;
+    std::vector<double> blockTimes;
+    blockTimes.reserve (1 << 22);
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadCpuSeconds();
         runBlock();
-        const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        worst = std::max (worst, elapsed);
+        if (blockTimes.size() < blockTimes.capacity())
+            blockTimes.push_back (threadCpuSeconds() - start);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
     reportAudioCost (state, fs, block);
-    state.counters["worst"] = worst / (block / fs);
+    std::sort (blockTimes.begin(), blockTimes.end());
+    const auto duration = block / fs;
+    state.counters["worst"] = blockTimes.empty() ? 0.0 : blockTimes.back() / duration;
+    state.counters["p999"] = blockTimes.empty() ? 0.0 : blockTimes[blockTimes.size() * 999 / 1000] / duration;
 }
 } // namespace
 
