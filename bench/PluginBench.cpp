@@ -40,7 +40,8 @@ enum Flags
 {
     steady = 0,
     sidechain = 1,
-    automated = 2
+    automated = 2,
+    idle = 4 // every band below its threshold
 };
 
 void set (ostrel::OstrelProcessor& processor, const juce::String& id, float plain)
@@ -49,7 +50,8 @@ void set (ostrel::OstrelProcessor& processor, const juce::String& id, float plai
     p->setValueNotifyingHost (p->convertTo0to1 (plain));
 }
 
-/** Music-like input: a few tones and noise at about -12 dBFS, enough to keep every band compressing. */
+/** Music-like input: a few tones and noise at about -12 dBFS, enough to keep every band compressing
+    at a threshold of -30 dB and none at 0 dB. */
 juce::AudioBuffer<float> makeInput (int channels, int numSamples, int seed)
 {
     juce::AudioBuffer<float> buffer (channels, numSamples);
@@ -87,7 +89,7 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
     set (processor, "externalSc", withKey ? 1.0f : 0.0f);
     for (int band = 0; band < ostrel::numBands; ++band)
     {
-        set (processor, ostrel::bandParameterId (band, "threshold"), -30.0f);
+        set (processor, ostrel::bandParameterId (band, "threshold"), (flags & idle) != 0 ? 0.0f : -30.0f);
         set (processor, ostrel::bandParameterId (band, "ratio"), 4.0f);
     }
 
@@ -165,6 +167,8 @@ int main (int argc, char** argv)
         { "dynamic24_automated", Mode::dynamic24, automated },
         { "crossover_automated", Mode::crossover, automated },
         { "linear_automated", Mode::linear, automated },
+        { "dynamic12_idle", Mode::dynamic12, idle },
+        { "crossover_idle", Mode::crossover, idle },
     };
 
     for (const auto& c : cases)
