@@ -1,61 +1,60 @@
 #include "engine/BandDetector.h"
 
-#include <algorithm>
-#include <cmath>
+#include <iterator>
 
 namespace ostrel
 {
 namespace
 {
-    constexpr float floorDb = -120.0f;
-    constexpr float dbPerLog2 = 6.0205999f; // 20 log10 (2)
+    constexpr float dbPerOctave = 6.0205999f; // 20 log10 (2)
 
-    float toDb (float amplitude) noexcept
+    bool operator== (const GainComputer& a, const GainComputer& b) noexcept
     {
-        return amplitude > 0.0f ? std::max (dbPerLog2 * std::log2 (amplitude), floorDb) : floorDb;
+        return a.threshold == b.threshold && a.knee == b.knee && a.slope == b.slope;
+    }
+
+    bool operator== (const BandDetectors::Settings& a, const BandDetectors::Settings& b) noexcept
+    {
+        return a.rmsWindowMs == b.rmsWindowMs && a.peakDecayMs == b.peakDecayMs && a.attackMs == b.attackMs &&
+               a.releaseMs == b.releaseMs && a.curve == b.curve;
     }
 } // namespace
 
-float BandDetector::timeCoefficient (float milliseconds, float sampleRate) noexcept
+float BandDetectors::timeCoefficient (float milliseconds, float sampleRate) noexcept
 {
     return milliseconds > 0.0f ? std::exp (-1.0f / (milliseconds * 0.001f * sampleRate)) : 0.0f;
 }
 
-void BandDetector::setUp (Mode newMode, float rmsWindowMs, float peakDecayMs, float attackMs, float releaseMs,
-                          const GainComputer& curve, float fs) noexcept
+void BandDetectors::setUp (int band, Mode mode, const Settings& s, float fs) noexcept
 {
-    mode = newMode;
-    computer = curve;
-    rmsCoefficient = timeCoefficient (rmsWindowMs, fs);
-    peakDecay = timeCoefficient (peakDecayMs, fs);
-    attackCoefficient = timeCoefficient (attackMs, fs);
-    releaseCoefficient = timeCoefficient (releaseMs, fs);
-    blockMinReduction = 0.0f;
-    blockMaxLevel = floorDb;
+    blockMinReduction[band] = 0.0f;
+    blockMaxDetected[band] = 0.0f;
+
+    auto& source = sources[band];
+    if (source.sampleRate == fs && source.mode == mode && source.settings == s)
+        return;
+
+    source = { s, mode, fs };
+
+    rmsCoefficient[band] = timeCoefficient (s.rmsWindowMs, fs);
+    peakDecay[band] = timeCoefficient (s.peakDecayMs, fs);
+    attackCoefficient[band] = timeCoefficient (s.attackMs, fs);
+    releaseCoefficient[band] = timeCoefficient (s.releaseMs, fs);
+    curves[band] = s.curve;
+
+    // A mean square's level is 10 log10 of it: half the dB per octave of a peak amplitude.
+    rms[band] = mode == Mode::rms;
+    levelScale[band] = rms[band] ? 0.5f * dbPerOctave : dbPerOctave;
+
+    const auto lowerEdgeDb =
+        s.curve.knee > 0.0f ? s.curve.threshold - 0.5f * s.curve.knee : s.curve.threshold;
+    kneeStart[band] = lowerEdgeDb > floorDb ? std::exp2 (lowerEdgeDb / levelScale[band]) : -1.0f;
 }
 
-float BandDetector::process (float d, bool bypassed) noexcept
+void BandDetectors::reset() noexcept
 {
-    peakEnvelope = std::max (peakDecay * peakEnvelope, d);
-    const auto square = d * d;
-    rmsMeanSquare = (rmsMeanSquare - square) * rmsCoefficient + square;
-
-    // Twice the mean square: a steady sine reads its peak level.
-    const auto level = mode == Mode::peak ? toDb (peakEnvelope) : toDb (std::sqrt (2.0f * rmsMeanSquare));
-    blockMaxLevel = std::max (blockMaxLevel, level);
-
-    const auto target = bypassed ? 0.0f : computer.targetReductionDb (level);
-    const auto c = target > reductionDb ? attackCoefficient : releaseCoefficient;
-    reductionDb = (reductionDb - target) * c + target;
-
-    blockMinReduction = std::min (blockMinReduction, -reductionDb);
-    return reductionDb;
-}
-
-void BandDetector::reset() noexcept
-{
-    peakEnvelope = 0.0f;
-    rmsMeanSquare = 0.0f;
-    reductionDb = 0.0f;
+    std::fill (std::begin (peakEnvelope), std::end (peakEnvelope), 0.0f);
+    std::fill (std::begin (rmsMeanSquare), std::end (rmsMeanSquare), 0.0f);
+    std::fill (std::begin (reductionDb), std::end (reductionDb), 0.0f);
 }
 } // namespace ostrel

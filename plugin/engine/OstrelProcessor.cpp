@@ -1,7 +1,5 @@
 #include "engine/OstrelProcessor.h"
 
-#include "engine/DynamicModeMeter.h"
-
 #include <cmath>
 
 namespace ostrel
@@ -76,6 +74,7 @@ void OstrelProcessor::prepareDsp (double sampleRate, int)
     keyBank.setSampleRate (fs);
     ShelfFilter::prepareChain (shelves12, fs);
     ShelfFilter::prepareChain (shelves24, fs);
+    shelfRatios12 = shelfRatios24 = { -1.0f, -1.0f, -1.0f };
 
     slopeMorph.reset (fs, 0.02);
     slopeMorph.setCurrentAndTargetValue (slopeParam->getIndex() == 1 ? 1.0f : 0.0f);
@@ -124,8 +123,7 @@ void OstrelProcessor::resetDsp()
         std::fill (line.begin(), line.end(), 0.0f);
     keyWasActive = false;
 
-    for (auto& d : detectors)
-        d.reset();
+    detectors.reset();
 
     needInit = true;
     glideCounter = 0;
@@ -182,7 +180,7 @@ void OstrelProcessor::setLinearActive (bool on)
 void OstrelProcessor::setUpDetectors (const Targets& t) noexcept
 {
     const auto fs = (float)currentSampleRate;
-    const auto mode = detectionParam->getIndex() == 1 ? BandDetector::Mode::rms : BandDetector::Mode::peak;
+    const auto mode = detectionParam->getIndex() == 1 ? BandDetectors::Mode::rms : BandDetectors::Mode::peak;
 
     for (int k = 0; k < numBands; ++k)
     {
@@ -202,7 +200,7 @@ void OstrelProcessor::setUpDetectors (const Targets& t) noexcept
         curve.knee = 6.0f;
         curve.slope = GainComputer::slopeForRatio (p.ratio->get());
 
-        detectors[k].setUp (mode, rmsWindow, peakDecayMs, p.attack->get(), release, curve, fs);
+        detectors.setUp (k, mode, { rmsWindow, peakDecayMs, p.attack->get(), release, curve }, fs);
     }
 }
 
@@ -210,16 +208,19 @@ void OstrelProcessor::publishMeters (bool dynamicShelving, const Targets& t) noe
 {
     std::array<float, numBands> reduction {};
     for (int k = 0; k < numBands; ++k)
-        reduction[(size_t)k] = detectors[k].blockMinReduction;
+        reduction[(size_t)k] = detectors.getBlockMinReduction (k);
 
     // The shelving path applies the ratios of neighbouring gains: show what reaches each band.
     if (dynamicShelving)
-        reduction = dynamicModeReductionDb (reduction, t, slopeMorph.getCurrentValue(), currentSampleRate);
+    {
+        dynamicMeter.setCrossovers (t, currentSampleRate);
+        reduction = dynamicMeter.reductionDb (reduction, slopeMorph.getCurrentValue());
+    }
 
     for (int k = 0; k < numBands; ++k)
     {
         gainReductionDb[k].store (reduction[(size_t)k], std::memory_order_relaxed);
-        bandLevelDb[k].store (detectors[k].blockMaxLevel, std::memory_order_relaxed);
+        bandLevelDb[k].store (detectors.getBlockMaxLevel (k), std::memory_order_relaxed);
     }
 }
 
@@ -401,11 +402,15 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
         const auto mix = mixSmoothed.getNextValue();
         const auto outputFactor = outputGain.getNextValue();
 
+        bool bypassed[numBands];
+        for (int k = 0; k < numBands; ++k)
+            bypassed[k] = bandParams[k].bypass->get();
+
         float bandGain[numBands], clampedGain[numBands], m[numBands];
+        detectors.process (det, bypassed, bandGain);
         for (int k = 0; k < numBands; ++k)
         {
-            const auto reduction = detectors[k].process (det[k], bandParams[k].bypass->get());
-            bandGain[k] = dbToGain (-reduction) * makeupGain[k].getNextValue();
+            bandGain[k] *= makeupGain[k].getNextValue();
             m[k] = soloGain[k].getNextValue();
         }
 
@@ -414,13 +419,18 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
             clampedGain[k] = std::max (bandGain[k], minBandGain);
         const auto s = slopeMorph.getNextValue();
 
+        // A shelf whose ratio has not changed keeps its coefficients: setGain would recompute the same.
         for (size_t j = 0; j < (size_t)numCrossovers; ++j)
         {
             const auto r = clampedGain[j + 1] / clampedGain[j];
-            if (s < 1.0f)
-                shelves12[j].setGain (r);
-            if (use24)
+            if (s < 1.0f && r != shelfRatios12[j])
             {
+                shelfRatios12[j] = r;
+                shelves12[j].setGain (r);
+            }
+            if (use24 && r != shelfRatios24[j])
+            {
+                shelfRatios24[j] = r;
                 const auto root = std::sqrt (r);
                 shelves24[j].setGain (root);
                 shelves24[j + 3].setGain (root);

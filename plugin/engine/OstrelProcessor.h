@@ -3,6 +3,7 @@
 #include "engine/BandDetector.h"
 #include "engine/BandParameters.h"
 #include "engine/CrossoverBank.h"
+#include "engine/DynamicModeMeter.h"
 #include "engine/LinearPhaseCrossover.h"
 #include "engine/ParamIDs.h"
 #include "engine/ShelfFilter.h"
@@ -75,8 +76,11 @@ private:
     bool keyWasActive = false;
     ShelfFilter::Chain12 shelves12;
     ShelfFilter::Chain24 shelves24;
+    std::array<float, numCrossovers> shelfRatios12 { -1.0f, -1.0f, -1.0f },
+        shelfRatios24 { -1.0f, -1.0f, -1.0f };
     tamber::SmoothedValue<float> slopeMorph;
-    BandDetector detectors[numBands];
+    BandDetectors detectors;
+    DynamicModeMeter dynamicMeter;
     Targets lastTargets { -1.0f, -1.0f, -1.0f };
     Targets glideFreqs { -1.0f, -1.0f, -1.0f };
     juce::uint32 glideCounter = 0; // wraps after 2^32 samples, a multiple of the glide step
