@@ -177,26 +177,6 @@ void setEveryBand (HostedPlugin& plugin, const char* part, const char* text)
     for (int b = 1; b <= 4; ++b)
         plugin.setParameterFromText ("b" + juce::String (b) + "_" + part, text);
 }
-
-/** The host's state of `plugin` with its component state replaced by `componentState` (the
-    processor's own state block, as a host stores it for the plug-in's component). */
-juce::MemoryBlock hostStateWithComponentState (HostedPlugin& plugin, const juce::MemoryBlock& componentState)
-{
-    const auto hostState = plugin.getState();
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
-    if (xml == nullptr)
-        return {};
-
-    if (auto* component = xml->getChildByName ("IComponent"))
-    {
-        component->deleteAllTextElements();
-        component->addTextElement (componentState.toBase64Encoding());
-    }
-
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
-}
 } // namespace
 
 //==============================================================================
@@ -527,7 +507,7 @@ TEST (HostCompressor, EachFactoryPresetLoadsThroughTheHostState)
         }
         juce::MemoryBlock componentState;
         source.getStateInformation (componentState);
-        plugin->setState (hostStateWithComponentState (*plugin, componentState));
+        plugin->setComponentState (componentState);
 
         std::map<juce::String, float> named (preset.values.begin(), preset.values.end());
         for (auto* p : source.getParameters())
