@@ -55,7 +55,7 @@ public:
 
             // Below the knee the curve asks for nothing: no level needs computing.
             auto target = 0.0f;
-            if (!bypassed[k] && detected > kneeStart[k])
+            if (! bypassed[k] && detected > kneeStart[k])
                 target = curves[k].targetReductionDb (levelDb (k, detected));
 
             auto& reduction = reductionDb[k];

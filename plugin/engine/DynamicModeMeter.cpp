@@ -36,12 +36,12 @@ void DynamicModeMeter::setCrossovers (const std::array<float, 3>& t, double fs) 
     const auto pi = 3.14159265358979323846;
 
     for (int j = 0; j < 3; ++j)
-        crossoverTangents[j] = std::tan (pi * (double)t[(size_t)j] / fs);
+        crossoverTangents[j] = std::tan (pi * (double) t[(size_t) j] / fs);
 
     for (int i = 0; i < 4; ++i)
     {
-        const auto lower = i == 0 ? 20.0 : (double)t[(size_t)i - 1];
-        const auto upper = i < 3 ? (double)t[(size_t)i] : 20000.0;
+        const auto lower = i == 0 ? 20.0 : (double) t[(size_t) i - 1];
+        const auto upper = i < 3 ? (double) t[(size_t) i] : 20000.0;
         const auto fc = std::min (std::sqrt (lower * upper), 0.45 * fs);
         centreTangents[i] = std::tan (pi * fc / fs);
     }
@@ -54,7 +54,7 @@ std::array<float, 4> DynamicModeMeter::reductionDb (const std::array<float, 4>& 
 
     double G[4];
     for (int k = 0; k < 4; ++k)
-        G[k] = std::max ((double)std::pow (10.0f, 0.05f * R[(size_t)k]), 1e-4);
+        G[k] = std::max ((double) std::pow (10.0f, 0.05f * R[(size_t) k]), 1e-4);
 
     // Per crossover: the gain ratio D of the 12 dB shelf, d = sqrt (D) of each 24 dB section, and
     // the corners moved by D^(1/4) and d^(1/4) as the shelves move them.
@@ -90,17 +90,17 @@ std::array<float, 4> DynamicModeMeter::reductionDb (const std::array<float, 4>& 
         }
 
         double acc;
-        if (!use24)
+        if (! use24)
             acc = 10.0 * std::log10 (power12);
-        else if (!use12)
+        else if (! use12)
             acc = 10.0 * std::log10 (power24);
         else
         {
             const auto h12 = 10.0 * std::log10 (power12);
-            acc = h12 + (10.0 * std::log10 (power24) - h12) * (double)s;
+            acc = h12 + (10.0 * std::log10 (power24) - h12) * (double) s;
         }
 
-        result[(size_t)i] = std::min ((float)acc, 0.0f);
+        result[(size_t) i] = std::min ((float) acc, 0.0f);
     }
 
     return result;

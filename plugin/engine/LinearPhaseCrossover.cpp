@@ -44,7 +44,7 @@ namespace
     // imaginary parts).
     void multiplyAddKernels (float* acc, const float* x, const float* h, size_t hStride, int n) noexcept
     {
-        const auto size = (size_t)n;
+        const auto size = (size_t) n;
         const auto* xRe = x;
         const auto* xIm = x + size;
         size_t m = 0;
@@ -103,9 +103,9 @@ void LinearPhaseCrossover::prepare (double newSampleRate, int channels)
     sampleRate = newSampleRate;
     numChannels = channels <= 0 ? 1 : std::min (channels, maxChannels);
 
-    firOrder = std::clamp ((int)std::ceil (std::log2 (0.17 * sampleRate)), 10, 16);
+    firOrder = std::clamp ((int) std::ceil (std::log2 (0.17 * sampleRate)), 10, 16);
     firLength = 1 << firOrder;
-    partitionOrder = std::clamp ((int)std::round (std::log2 (512.0 * sampleRate / 48000.0)), 6, 9);
+    partitionOrder = std::clamp ((int) std::round (std::log2 (512.0 * sampleRate / 48000.0)), 6, 9);
     partitionSize = 1 << partitionOrder;
     numPartitions = firLength / partitionSize;
     numBins = partitionSize + 1;
@@ -113,14 +113,14 @@ void LinearPhaseCrossover::prepare (double newSampleRate, int channels)
     fft.reset();
     fft = std::make_unique<juce::dsp::FFT> (partitionOrder + 1);
 
-    const auto length = (size_t)firLength;
+    const auto length = (size_t) firLength;
     designBuffer.assign (length, {});
     twiddles.resize (length / 2);
 
     for (size_t i = 0; i < twiddles.size(); ++i)
     {
-        const auto angle = 2.0 * juce::MathConstants<double>::pi * (double)i / (double)firLength;
-        twiddles[i] = { (float)std::cos (angle), (float)std::sin (angle) };
+        const auto angle = 2.0 * juce::MathConstants<double>::pi * (double) i / (double) firLength;
+        twiddles[i] = { (float) std::cos (angle), (float) std::sin (angle) };
     }
 
     bitReverse.resize (length);
@@ -132,7 +132,7 @@ void LinearPhaseCrossover::prepare (double newSampleRate, int channels)
         for (int bit = 0; bit < firOrder; ++bit)
             reversed |= ((i >> bit) & 1) << (firOrder - 1 - bit);
 
-        bitReverse[(size_t)i] = reversed;
+        bitReverse[(size_t) i] = reversed;
     }
 
     stagesPerStep = std::max (1, 40000 / (firLength / 2));
@@ -141,14 +141,14 @@ void LinearPhaseCrossover::prepare (double newSampleRate, int channels)
     for (auto& k : kernels)
         k.assign (length, 0.0f);
 
-    const auto spectrumSize = (size_t)(numBins * 2);
+    const auto spectrumSize = (size_t) (numBins * 2);
 
     for (auto& set : kernelSpectra)
-        set.assign (spectrumSize * (size_t)(numPartitions * numKernels), 0.0f);
+        set.assign (spectrumSize * (size_t) (numPartitions * numKernels), 0.0f);
 
-    const auto channelCount = (size_t)numChannels;
-    const auto f = (size_t)partitionSize;
-    inputSpectra.assign (channelCount * (size_t)numPartitions * spectrumSize, 0.0f);
+    const auto channelCount = (size_t) numChannels;
+    const auto f = (size_t) partitionSize;
+    inputSpectra.assign (channelCount * (size_t) numPartitions * spectrumSize, 0.0f);
     inputBlocks.assign (channelCount * 2 * f, 0.0f);
     bandOutputs.assign (channelCount * numKernels * f, 0.0f);
     scratch.assign (2 * f, {});
@@ -161,11 +161,11 @@ void LinearPhaseCrossover::prepare (double newSampleRate, int channels)
     fadeWeights.resize (f);
 
     for (size_t l = 0; l < f; ++l)
-        fadeWeights[l] = 0.5f - 0.5f * std::cos (((float)l + 0.5f) * pi / (float)partitionSize);
+        fadeWeights[l] = 0.5f - 0.5f * std::cos (((float) l + 0.5f) * pi / (float) partitionSize);
 
     latency = firLength / 2 + partitionSize;
     delaySize = smallestPowerOfTwoAbove (latency);
-    delayLines.assign (channelCount * (size_t)delaySize, 0.0f);
+    delayLines.assign (channelCount * (size_t) delaySize, 0.0f);
     latencySamples.store (latency, std::memory_order_relaxed);
 
     // The sets are now zero, so no earlier design state may survive.
@@ -247,9 +247,9 @@ void LinearPhaseCrossover::backgroundDesign (int numSamples) noexcept
         stableSamples = 0;
     }
 
-    stableSamples = (int)std::min ((long long)stableSamples + numSamples, (long long)(1 << 30));
+    stableSamples = (int) std::min ((long long) stableSamples + numSamples, (long long) (1 << 30));
 
-    if (stableSamples < (int)(0.25 * sampleRate))
+    if (stableSamples < (int) (0.25 * sampleRate))
         return;
 
     sampleAccumulator += numSamples;
@@ -259,7 +259,7 @@ void LinearPhaseCrossover::backgroundDesign (int numSamples) noexcept
 
     sampleAccumulator = std::min (sampleAccumulator - partitionSize, partitionSize);
 
-    if (!designing)
+    if (! designing)
     {
         if (pendingTargets == designedTargets)
             return;
@@ -270,7 +270,7 @@ void LinearPhaseCrossover::backgroundDesign (int numSamples) noexcept
 
     designStep (1);
 
-    if (!designing)
+    if (! designing)
         commitNewSet();
 }
 
@@ -331,12 +331,12 @@ void LinearPhaseCrossover::writeTargetSpectrum (int kernel) noexcept
 
     for (int i = 0; i <= half; ++i)
     {
-        const auto f = (float)((double)i * sampleRate / (double)firLength);
+        const auto f = (float) ((double) i * sampleRate / (double) firLength);
         const Complex m { kernelMagnitude (kernel, f, designTargets), 0.0f };
-        designBuffer[(size_t)bitReverse[(size_t)i]] = m;
+        designBuffer[(size_t) bitReverse[(size_t) i]] = m;
 
         if (i > 0 && i < half)
-            designBuffer[(size_t)bitReverse[(size_t)(firLength - i)]] = m;
+            designBuffer[(size_t) bitReverse[(size_t) (firLength - i)]] = m;
     }
 }
 
@@ -404,7 +404,7 @@ void LinearPhaseCrossover::runTransformStages (int firstStage, int endStage) noe
         {
             for (int j = 0; j < half; ++j)
             {
-                const auto w = twiddles[(size_t)(j * stride)];
+                const auto w = twiddles[(size_t) (j * stride)];
                 auto& u = x[a + j];
                 auto& v = x[a + j + half];
                 const auto vr = v.real() * w.real() - v.imag() * w.imag();
@@ -423,15 +423,15 @@ void LinearPhaseCrossover::windowKernel (int kernel) noexcept
 {
     // Centre the zero-phase response on tap L/2, scale by 1/L and fade the outer eighths in and out.
     const auto eighth = firLength / 8;
-    const auto scale = 1.0f / (float)firLength;
+    const auto scale = 1.0f / (float) firLength;
     const auto mask = firLength - 1;
-    auto& k = kernels[(size_t)kernel];
+    auto& k = kernels[(size_t) kernel];
 
     for (int n = 0; n < firLength; ++n)
     {
         const auto d = std::min (n, firLength - 1 - n);
-        const auto w = d < eighth ? 0.5f - 0.5f * std::cos ((float)d * pi / (float)eighth) : 1.0f;
-        k[(size_t)n] = w * designBuffer[(size_t)((firLength / 2 + n) & mask)].real() * scale;
+        const auto w = d < eighth ? 0.5f - 0.5f * std::cos ((float) d * pi / (float) eighth) : 1.0f;
+        k[(size_t) n] = w * designBuffer[(size_t) ((firLength / 2 + n) & mask)].real() * scale;
     }
 }
 
@@ -442,14 +442,14 @@ void LinearPhaseCrossover::writePartitionSpectra (int set, int first, int end) n
 
     for (int j = first; j < end; j += 2)
     {
-        const auto* a = kernels[(size_t)(j / numPartitions)].data() + (j % numPartitions) * f;
+        const auto* a = kernels[(size_t) (j / numPartitions)].data() + (j % numPartitions) * f;
         auto* aSpectrum = kernelSpectrum (set, j / numPartitions, j % numPartitions);
         const float* b = nullptr;
         float* bSpectrum = nullptr;
 
         if (j + 1 < end)
         {
-            b = kernels[(size_t)((j + 1) / numPartitions)].data() + ((j + 1) % numPartitions) * f;
+            b = kernels[(size_t) ((j + 1) / numPartitions)].data() + ((j + 1) % numPartitions) * f;
             bSpectrum = kernelSpectrum (set, (j + 1) / numPartitions, (j + 1) % numPartitions);
         }
 
@@ -465,15 +465,15 @@ void LinearPhaseCrossover::forwardTransformPair (const float* first, const float
     const auto size = 2 * partitionSize;
 
     for (int n = 0; n < size; ++n)
-        scratch[(size_t)n] = { n < length ? first[n] : 0.0f,
-                               n < length && second != nullptr ? second[n] : 0.0f };
+        scratch[(size_t) n] = { n < length ? first[n] : 0.0f,
+                                n < length && second != nullptr ? second[n] : 0.0f };
 
     fft->perform (scratch.data(), transformed.data(), false);
 
     for (int m = 0; m < numBins; ++m)
     {
-        const auto z = transformed[(size_t)m];
-        const auto mirror = transformed[(size_t)((size - m) & (size - 1))];
+        const auto z = transformed[(size_t) m];
+        const auto mirror = transformed[(size_t) ((size - m) & (size - 1))];
         firstSpectrum[m] = 0.5f * (z.real() + mirror.real());
         firstSpectrum[numBins + m] = 0.5f * (z.imag() - mirror.imag());
 
@@ -500,23 +500,23 @@ void LinearPhaseCrossover::inverseTransformPair (const float* firstSpectrum, con
         const auto* bRe = secondSpectrum;
         const auto* bIm = secondSpectrum + numBins;
         scratch[0] = { aRe[0], bRe[0] };
-        scratch[(size_t)f] = { aRe[f], bRe[f] };
+        scratch[(size_t) f] = { aRe[f], bRe[f] };
 
         for (int m = 1; m < f; ++m)
         {
-            scratch[(size_t)m] = { aRe[m] - bIm[m], aIm[m] + bRe[m] };
-            scratch[(size_t)(size - m)] = { aRe[m] + bIm[m], bRe[m] - aIm[m] };
+            scratch[(size_t) m] = { aRe[m] - bIm[m], aIm[m] + bRe[m] };
+            scratch[(size_t) (size - m)] = { aRe[m] + bIm[m], bRe[m] - aIm[m] };
         }
     }
     else
     {
         scratch[0] = { aRe[0], 0.0f };
-        scratch[(size_t)f] = { aRe[f], 0.0f };
+        scratch[(size_t) f] = { aRe[f], 0.0f };
 
         for (int m = 1; m < f; ++m)
         {
-            scratch[(size_t)m] = { aRe[m], aIm[m] };
-            scratch[(size_t)(size - m)] = { aRe[m], -aIm[m] };
+            scratch[(size_t) m] = { aRe[m], aIm[m] };
+            scratch[(size_t) (size - m)] = { aRe[m], -aIm[m] };
         }
     }
 
@@ -524,11 +524,11 @@ void LinearPhaseCrossover::inverseTransformPair (const float* firstSpectrum, con
 
     // Overlap-save: the first half of the result is discarded.
     for (int l = 0; l < f; ++l)
-        firstOutput[l] = transformed[(size_t)(f + l)].real();
+        firstOutput[l] = transformed[(size_t) (f + l)].real();
 
     if (secondOutput != nullptr)
         for (int l = 0; l < f; ++l)
-            secondOutput[l] = transformed[(size_t)(f + l)].imag();
+            secondOutput[l] = transformed[(size_t) (f + l)].imag();
 }
 
 void LinearPhaseCrossover::inverseTransforms (const std::vector<float>& spectra,
@@ -536,12 +536,12 @@ void LinearPhaseCrossover::inverseTransforms (const std::vector<float>& spectra,
 {
     // Spectrum c * 3 + b of an accumulator set gives output c * 3 + b of the partition.
     const auto count = numChannels * numKernels;
-    const auto spectrumSize = (size_t)numBins * 2;
-    const auto f = (size_t)partitionSize;
+    const auto spectrumSize = (size_t) numBins * 2;
+    const auto f = (size_t) partitionSize;
 
     for (int k = 0; k < count; k += 2)
     {
-        const auto i = (size_t)k;
+        const auto i = (size_t) k;
         const bool pair = k + 1 < count;
         inverseTransformPair (spectra.data() + i * spectrumSize,
                               pair ? spectra.data() + (i + 1) * spectrumSize : nullptr,
@@ -552,17 +552,17 @@ void LinearPhaseCrossover::inverseTransforms (const std::vector<float>& spectra,
 //==============================================================================
 float* LinearPhaseCrossover::kernelSpectrum (int set, int kernel, int partition) noexcept
 {
-    return kernelSpectra[(size_t)set].data() + (size_t)((partition + kernel * numPartitions) * numBins * 2);
+    return kernelSpectra[(size_t) set].data() + (size_t) ((partition + kernel * numPartitions) * numBins * 2);
 }
 
 float* LinearPhaseCrossover::inputSpectrum (int channel, int slot) noexcept
 {
-    return inputSpectra.data() + (size_t)((channel * numPartitions + slot) * numBins * 2);
+    return inputSpectra.data() + (size_t) ((channel * numPartitions + slot) * numBins * 2);
 }
 
 float* LinearPhaseCrossover::accumulator (int which, int channel, int kernel) noexcept
 {
-    return accumulators[(size_t)which].data() + (size_t)((channel * numKernels + kernel) * numBins * 2);
+    return accumulators[(size_t) which].data() + (size_t) ((channel * numKernels + kernel) * numBins * 2);
 }
 
 void LinearPhaseCrossover::beginPartition() noexcept
@@ -580,7 +580,7 @@ void LinearPhaseCrossover::beginPartition() noexcept
 void LinearPhaseCrossover::accumulatePartition (int k) noexcept
 {
     const auto slot = (newestSlot + k - 1) & (numPartitions - 1);
-    const auto kernelStride = (size_t)(numPartitions * numBins * 2);
+    const auto kernelStride = (size_t) (numPartitions * numBins * 2);
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -621,7 +621,7 @@ void LinearPhaseCrossover::endPartition() noexcept
         std::copy (block + f, block + 2 * f, block);
 
         const auto* x = inputSpectrum (c, newestSlot);
-        const auto kernelStride = (size_t)(numPartitions * numBins * 2);
+        const auto kernelStride = (size_t) (numPartitions * numBins * 2);
         multiplyAddKernels (accumulator (0, c, 0), x, kernelSpectrum (currentSet, 0, 0), kernelStride,
                             numBins);
 
@@ -638,7 +638,7 @@ void LinearPhaseCrossover::endPartition() noexcept
 
         for (size_t k = 0; k < bandOutputs.size(); ++k)
         {
-            const auto w = fadeWeights[k & (size_t)(f - 1)];
+            const auto w = fadeWeights[k & (size_t) (f - 1)];
             const auto e = previousOutputs[k];
             bandOutputs[k] = w * (bandOutputs[k] - e) + e;
         }
@@ -655,7 +655,7 @@ void LinearPhaseCrossover::finishPartition() noexcept
     {
         designStep (1);
     }
-    else if (!newReady && pendingTargets != designedTargets)
+    else if (! newReady && pendingTargets != designedTargets)
     {
         designing = true;
         designStepIndex = 0;

@@ -72,21 +72,21 @@ public:
     /** The channel's input for this sample. */
     void pushInput (int channel, float x) noexcept
     {
-        inputBlocks[(size_t)(channel * 2 * partitionSize + partitionSize + blockPos)] = x;
-        delayLines[(size_t)(channel * delaySize + delayWritePos)] = x;
+        inputBlocks[(size_t) (channel * 2 * partitionSize + partitionSize + blockPos)] = x;
+        delayLines[(size_t) (channel * delaySize + delayWritePos)] = x;
     }
 
     /** Band 0 (Low), 1 (Low Mid) or 2 (High Mid) of the channel, delayed by the latency. */
     float bandOutput (int channel, int band) const noexcept
     {
-        return bandOutputs[(size_t)((channel * numKernels + band) * partitionSize + blockPos)];
+        return bandOutputs[(size_t) ((channel * numKernels + band) * partitionSize + blockPos)];
     }
 
     /** The input delayed by the latency. */
     float delayedInput (int channel) const noexcept
     {
         const auto readPos = (delayWritePos - latency) & (delaySize - 1);
-        return delayLines[(size_t)(channel * delaySize + readPos)];
+        return delayLines[(size_t) (channel * delaySize + readPos)];
     }
 
     /** Moves to the next sample; spreads the multiply-adds over the partition and closes it at its end. */
@@ -123,7 +123,7 @@ public:
     Targets getCommittedTargets() const noexcept { return committedTargets; }
 
     /** The impulse response of the latest design of kernel 0, 1 or 2 (firLength taps). */
-    const float* getKernel (int kernel) const noexcept { return kernels[(size_t)kernel].data(); }
+    const float* getKernel (int kernel) const noexcept { return kernels[(size_t) kernel].data(); }
 
 private:
     using Complex = std::complex<float>;

@@ -14,6 +14,16 @@ namespace
     /** 10^(dB / 20). */
     float dbToGain (float dB) noexcept { return std::exp2 (0.05f * log2Of10 * dB); }
 
+    /** One sample of one or two channels through a shelf chain, in place. */
+    template <typename Chain>
+    void runChain (Chain& chain, float (&y)[2], int numChannels) noexcept
+    {
+        if (numChannels == 2)
+            ShelfFilter::processChainStereo (chain, y[0], y[1]);
+        else if (numChannels == 1)
+            y[0] = ShelfFilter::processChain (chain, 0, y[0]);
+    }
+
     template <typename Parameter>
     Parameter* find (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
     {
@@ -93,7 +103,7 @@ void OstrelProcessor::prepareDsp (double sampleRate, int)
 
     linearPhase.prepare (fs, std::max (1, getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0));
 
-    const auto keyDelayLength = (size_t)linearPhase.getLatencySamples() + 1;
+    const auto keyDelayLength = (size_t) linearPhase.getLatencySamples() + 1;
     for (auto& line : keyDelayLines)
         line.assign (keyDelayLength, 0.0f);
     keyDelayWritePos = 0;
@@ -148,10 +158,10 @@ void OstrelProcessor::retuneShelves() noexcept
 {
     for (int j = 0; j < numCrossovers; ++j)
     {
-        const auto f = glideFreqs[(size_t)j];
-        shelves12[(size_t)j].setCutoff (f);
-        shelves24[(size_t)j].setCutoff (f);
-        shelves24[(size_t)j + 3].setCutoff (f);
+        const auto f = glideFreqs[(size_t) j];
+        shelves12[(size_t) j].setCutoff (f);
+        shelves24[(size_t) j].setCutoff (f);
+        shelves24[(size_t) j + 3].setCutoff (f);
     }
 }
 
@@ -179,13 +189,13 @@ void OstrelProcessor::setLinearActive (bool on)
 
 void OstrelProcessor::setUpDetectors (const Targets& t) noexcept
 {
-    const auto fs = (float)currentSampleRate;
+    const auto fs = (float) currentSampleRate;
     const auto mode = detectionParam->getIndex() == 1 ? BandDetectors::Mode::rms : BandDetectors::Mode::peak;
 
     for (int k = 0; k < numBands; ++k)
     {
         const auto& p = bandParams[k];
-        const auto lowerEdge = k == 0 ? 0.0f : t[(size_t)k - 1];
+        const auto lowerEdge = k == 0 ? 0.0f : t[(size_t) k - 1];
 
         // One and a half periods of the band's lower edge, at least 1 ms; 30 ms for the Low band.
         const auto rmsWindow = k == 0 ? 30.0f : std::max (1500.0f / lowerEdge, 1.0f);
@@ -208,7 +218,7 @@ void OstrelProcessor::publishMeters (bool dynamicShelving, const Targets& t) noe
 {
     std::array<float, numBands> reduction {};
     for (int k = 0; k < numBands; ++k)
-        reduction[(size_t)k] = detectors.getBlockMinReduction (k);
+        reduction[(size_t) k] = detectors.getBlockMinReduction (k);
 
     // The shelving path applies the ratios of neighbouring gains: show what reaches each band.
     if (dynamicShelving)
@@ -219,7 +229,7 @@ void OstrelProcessor::publishMeters (bool dynamicShelving, const Targets& t) noe
 
     for (int k = 0; k < numBands; ++k)
     {
-        gainReductionDb[k].store (reduction[(size_t)k], std::memory_order_relaxed);
+        gainReductionDb[k].store (reduction[(size_t) k], std::memory_order_relaxed);
         bandLevelDb[k].store (detectors.getBlockMaxLevel (k), std::memory_order_relaxed);
     }
 }
@@ -227,7 +237,7 @@ void OstrelProcessor::publishMeters (bool dynamicShelving, const Targets& t) noe
 //==============================================================================
 void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain)
 {
-    const auto fs = (float)currentSampleRate;
+    const auto fs = (float) currentSampleRate;
     const auto ch = std::min ({ main.getNumChannels(), 2, linearPhase.getNumChannels() });
     const auto n = main.getNumSamples();
 
@@ -270,7 +280,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
         modeHold = 0;
     }
 
-    if (!linearActive)
+    if (! linearActive)
         linearPhase.backgroundDesign (n);
 
     const auto fadeStep = 1.0f / (0.01f * fs);
@@ -278,7 +288,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
     auto anySolo = false;
     for (const auto& p : bandParams)
         anySolo = anySolo || p.solo->get();
-    const auto isDynamic = phaseMode == PhaseMode::dynamic && !anySolo;
+    const auto isDynamic = phaseMode == PhaseMode::dynamic && ! anySolo;
 
     setUpDetectors (t);
 
@@ -286,7 +296,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
     const auto slope24 = slopeParam->getIndex() == 1;
     if (freshStart)
         slopeMorph.setCurrentAndTargetValue (slope24 ? 1.0f : 0.0f);
-    else if (slope24 && slopeMorph.getCurrentValue() <= 0.0f && !slopeMorph.isSmoothing())
+    else if (slope24 && slopeMorph.getCurrentValue() <= 0.0f && ! slopeMorph.isSmoothing())
         for (auto& s : shelves24)
             s.clearState();
     slopeMorph.setTargetValue (slope24 ? 1.0f : 0.0f);
@@ -294,7 +304,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
 
     for (int k = 0; k < numBands; ++k)
     {
-        setTarget (soloGain[k], !anySolo || bandParams[k].solo->get() ? 1.0f : 0.0f);
+        setTarget (soloGain[k], ! anySolo || bandParams[k].solo->get() ? 1.0f : 0.0f);
         setTarget (makeupGain[k], dbToGain (bandParams[k].gain->get()));
     }
     setTarget (dynamicWeight, isDynamic ? 1.0f : 0.0f);
@@ -304,14 +314,14 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
     // Side-chain: its rising edge starts the key path from silence.
     const auto keyOn = externalScParam->get();
     const auto keyChannels = keyOn && sidechain != nullptr ? std::min (sidechain->getNumChannels(), 2) : 0;
-    if (keyOn && !keyWasActive)
+    if (keyOn && ! keyWasActive)
     {
         keyBank.reset();
         for (auto& line : keyDelayLines)
             std::fill (line.begin(), line.end(), 0.0f);
     }
     keyWasActive = keyOn;
-    const auto delayLen = (int)keyDelayLines[0].size();
+    const auto delayLen = (int) keyDelayLines[0].size();
 
     auto* const* io = main.getArrayOfWritePointers();
     const float* const* key = keyChannels > 0 ? sidechain->getArrayOfReadPointers() : nullptr;
@@ -354,25 +364,31 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
         float bands[2][numBands] {};
         float det[numBands] {};
 
-        for (int c = 0; c < ch; ++c)
+        if (linearActive)
         {
-            auto* b = bands[c];
-            if (linearActive)
+            for (int c = 0; c < ch; ++c)
             {
+                auto* b = bands[c];
                 linearPhase.pushInput (c, io[c][i]);
                 b[0] = linearPhase.bandOutput (c, 0);
                 b[1] = linearPhase.bandOutput (c, 1);
                 b[2] = linearPhase.bandOutput (c, 2);
                 b[3] = linearPhase.delayedInput (c) - ((b[0] + b[1]) + b[2]);
             }
-            else
-            {
-                mainBank.splitSample (c, io[c][i], b);
-            }
-
-            for (int k = 0; k < numBands; ++k)
-                det[k] = std::max (det[k], std::abs (b[k]));
         }
+        else if (ch == 2)
+        {
+            mainBank.splitStereoSample (io[0][i], io[1][i], bands[0], bands[1]);
+        }
+        else
+        {
+            for (int c = 0; c < ch; ++c)
+                mainBank.splitSample (c, io[c][i], bands[c]);
+        }
+
+        for (int c = 0; c < ch; ++c)
+            for (int k = 0; k < numBands; ++k)
+                det[k] = std::max (det[k], std::abs (bands[c][k]));
 
         if (linearActive)
             linearPhase.advanceSample();
@@ -383,17 +399,24 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
             const auto keyDelay = linearActive ? std::min (linearPhase.getLatencySamples(), delayLen - 1) : 0;
             float keyMax[numBands] {};
 
+            float delayed[2] {};
             for (int c = 0; c < keyChannels; ++c)
             {
                 auto& line = keyDelayLines[c];
-                line[(size_t)keyDelayWritePos] = key[c][i];
-                const auto delayed = line[(size_t)((delayLen - keyDelay + keyDelayWritePos) % delayLen)];
-
-                float keyBands[numBands];
-                keyBank.splitSample (c, delayed, keyBands);
-                for (int k = 0; k < numBands; ++k)
-                    keyMax[k] = std::max (keyMax[k], std::abs (keyBands[k]));
+                line[(size_t) keyDelayWritePos] = key[c][i];
+                delayed[c] = line[(size_t) ((delayLen - keyDelay + keyDelayWritePos) % delayLen)];
             }
+
+            float keyBands[2][numBands];
+            if (keyChannels == 2)
+                keyBank.splitStereoSample (delayed[0], delayed[1], keyBands[0], keyBands[1]);
+            else
+                for (int c = 0; c < keyChannels; ++c)
+                    keyBank.splitSample (c, delayed[c], keyBands[c]);
+
+            for (int c = 0; c < keyChannels; ++c)
+                for (int k = 0; k < numBands; ++k)
+                    keyMax[k] = std::max (keyMax[k], std::abs (keyBands[c][k]));
 
             keyDelayWritePos = (keyDelayWritePos + 1) % delayLen;
             std::copy (std::begin (keyMax), std::end (keyMax), std::begin (det));
@@ -419,63 +442,78 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
             clampedGain[k] = std::max (bandGain[k], minBandGain);
         const auto s = slopeMorph.getNextValue();
 
-        // A shelf whose ratio has not changed keeps its coefficients: setGain would recompute the same.
-        for (size_t j = 0; j < (size_t)numCrossovers; ++j)
+        // Shelves whose ratios have not changed keep their coefficients: setGain would recompute
+        // the same. The three of a chain are computed side by side.
+        const std::array<float, numCrossovers> ratios { clampedGain[1] / clampedGain[0],
+                                                        clampedGain[2] / clampedGain[1],
+                                                        clampedGain[3] / clampedGain[2] };
+        if (s < 1.0f && ratios != shelfRatios12)
         {
-            const auto r = clampedGain[j + 1] / clampedGain[j];
-            if (s < 1.0f && r != shelfRatios12[j])
-            {
-                shelfRatios12[j] = r;
-                shelves12[j].setGain (r);
-            }
-            if (use24 && r != shelfRatios24[j])
-            {
-                shelfRatios24[j] = r;
-                const auto root = std::sqrt (r);
-                shelves24[j].setGain (root);
-                shelves24[j + 3].setGain (root);
-            }
+            shelfRatios12 = ratios;
+            ShelfFilter::setChainGains (shelves12, ratios[0], ratios[1], ratios[2]);
+        }
+        if (use24 && ratios != shelfRatios24)
+        {
+            shelfRatios24 = ratios;
+            ShelfFilter::setChainGains (shelves24, ratios[0], ratios[1], ratios[2]);
         }
 
         const auto G = outputFactor * modeFade;
 
+        float co[2] {};
         for (int c = 0; c < ch; ++c)
         {
             const auto* b = bands[c];
             const auto dry = m[0] * b[0] + m[1] * b[1] + m[2] * b[2] + m[3] * b[3];
             const auto wet = bandGain[0] * m[0] * b[0] + bandGain[1] * m[1] * b[1] +
                              bandGain[2] * m[2] * b[2] + bandGain[3] * m[3] * b[3];
-            const auto co = (wet - dry) * mix + dry;
+            co[c] = (wet - dry) * mix + dry;
+        }
 
-            if (linearActive)
+        if (linearActive)
+        {
+            for (int c = 0; c < ch; ++c)
+                io[c][i] = co[c] * G;
+            continue;
+        }
+
+        // The Dynamic path: the input scaled by the Low band's gain through the shelf chains.
+        float x[2] {}, shelved[2] {};
+        for (int c = 0; c < ch; ++c)
+        {
+            x[c] = io[c][i];
+            shelved[c] = x[c] * clampedGain[0];
+        }
+
+        if (use24)
+        {
+            float y24[2] = { shelved[0], shelved[1] };
+            runChain (shelves24, y24, ch);
+
+            if (s < 1.0f)
             {
-                io[c][i] = co * G;
-                continue;
-            }
-
-            const auto x = io[c][i];
-            const auto u = x * clampedGain[0];
-            float shelved;
-
-            if (use24)
-            {
-                const auto y24 = ShelfFilter::processChain (shelves24, c, u);
-                shelved = s < 1.0f ? [&] {
-                    const auto y12 = ShelfFilter::processChain (shelves12, c, u);
-                    return y12 + (y24 - y12) * s;
-                }()
-                                   : y24;
+                runChain (shelves12, shelved, ch);
+                for (int c = 0; c < ch; ++c)
+                    shelved[c] += (y24[c] - shelved[c]) * s;
             }
             else
             {
-                shelved = ShelfFilter::processChain (shelves12, c, u);
+                shelved[0] = y24[0];
+                shelved[1] = y24[1];
             }
+        }
+        else
+        {
+            runChain (shelves12, shelved, ch);
+        }
 
-            const auto dyn = (shelved - x) * mix + x;
-            io[c][i] = dw >= 1.0f ? dyn * G : ((dyn - co) * dw + co) * G;
+        for (int c = 0; c < ch; ++c)
+        {
+            const auto dyn = (shelved[c] - x[c]) * mix + x[c];
+            io[c][i] = dw >= 1.0f ? dyn * G : ((dyn - co[c]) * dw + co[c]) * G;
         }
     }
 
-    publishMeters (isDynamic && !linearActive && !wantLinear, t);
+    publishMeters (isDynamic && ! linearActive && ! wantLinear, t);
 }
 } // namespace ostrel

@@ -29,7 +29,7 @@ void ShelfFilter::setDamping (float newDamping) noexcept
 
 void ShelfFilter::updateCorner() noexcept
 {
-    const auto fs = (float)sampleRate;
+    const auto fs = (float) sampleRate;
     g = std::tan (3.1415927f * std::min (0.49f * fs, cutoff) / fs);
 }
 

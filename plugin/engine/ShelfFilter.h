@@ -110,7 +110,7 @@ public:
     static float processChain (Chain24& shelves, int channel, float x) noexcept
     {
         for (int i = 0; i < 3; ++i)
-            x = shelves[(std::size_t)i + 3].process (channel, shelves[(std::size_t)i].process (channel, x));
+            x = shelves[(std::size_t) i + 3].process (channel, shelves[(std::size_t) i].process (channel, x));
 
         return x;
     }

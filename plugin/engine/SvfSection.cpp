@@ -14,7 +14,7 @@ void SvfSection::setSampleRate (double newSampleRate) noexcept
 
 float SvfSection::prewarp (float frequency, double rate) noexcept
 {
-    const auto fs = (float)rate;
+    const auto fs = (float) rate;
     const auto fc = std::min (frequency, 0.49f * fs);
     return std::tan (3.1415927f * fc / fs);
 }
