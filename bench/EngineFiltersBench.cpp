@@ -37,7 +37,7 @@ struct StereoBlock
                 channel.push_back (noise (generator));
 
         for (int i = 0; i < blockSize; ++i)
-            gains.push_back (std::pow (2.0f, std::sin (6.2831853f * (float)i / (float)blockSize)));
+            gains.push_back (std::pow (2.0f, std::sin (6.2831853f * (float) i / (float) blockSize)));
     }
 };
 
@@ -45,7 +45,7 @@ void setCorePercent (benchmark::State& state, double sampleRate)
 {
     // Inverted rate: CPU seconds per audio second, times 100.
     state.counters["core%"] =
-        benchmark::Counter ((double)blockSize / sampleRate / 100.0,
+        benchmark::Counter ((double) blockSize / sampleRate / 100.0,
                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -67,7 +67,7 @@ void prepareShelves (ShelfFilter::Chain12& shelves12, ShelfFilter::Chain24& shel
 void iirSplit (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto rate = (double)state.range (0);
+    const auto rate = (double) state.range (0);
     const bool gliding = state.range (1) != 0;
     const bool stereoCall = state.range (2) != 0;
     const StereoBlock block;
@@ -81,16 +81,16 @@ void iirSplit (benchmark::State& state)
         for (int i = 0; i < blockSize; ++i)
         {
             if (gliding && (i & 15) == 0)
-                bank.setFrequencies (120.0f * block.gains[(size_t)i], 1000.0f, 6000.0f);
+                bank.setFrequencies (120.0f * block.gains[(size_t) i], 1000.0f, 6000.0f);
 
             float bands[numChannels][4];
 
             if (stereoCall)
-                bank.splitStereoSample (block.samples[0][(size_t)i], block.samples[1][(size_t)i], bands[0],
+                bank.splitStereoSample (block.samples[0][(size_t) i], block.samples[1][(size_t) i], bands[0],
                                         bands[1]);
             else
                 for (int c = 0; c < numChannels; ++c)
-                    bank.splitSample (c, block.samples[c][(size_t)i], bands[c]);
+                    bank.splitSample (c, block.samples[c][(size_t) i], bands[c]);
 
             for (auto& b : bands)
                 sink += b[0] + b[1] + b[2] + b[3];
@@ -105,7 +105,7 @@ void iirSplit (benchmark::State& state)
 void shelves12 (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto rate = (double)state.range (0);
+    const auto rate = (double) state.range (0);
     const StereoBlock block;
     ShelfFilter::Chain12 chain12;
     ShelfFilter::Chain24 chain24;
@@ -116,19 +116,19 @@ void shelves12 (benchmark::State& state)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto r = block.gains[(size_t)i];
+            const auto r = block.gains[(size_t) i];
             ShelfFilter::setChainGains (chain12, r, 1.0f / r, r);
 
             if (state.range (1) != 0)
             {
-                auto left = block.samples[0][(size_t)i], right = block.samples[1][(size_t)i];
+                auto left = block.samples[0][(size_t) i], right = block.samples[1][(size_t) i];
                 ShelfFilter::processChainStereo (chain12, left, right);
                 sink += left + right;
             }
             else
             {
                 for (int c = 0; c < numChannels; ++c)
-                    sink += ShelfFilter::processChain (chain12, c, block.samples[c][(size_t)i]);
+                    sink += ShelfFilter::processChain (chain12, c, block.samples[c][(size_t) i]);
             }
         }
 
@@ -141,7 +141,7 @@ void shelves12 (benchmark::State& state)
 void shelves24 (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto rate = (double)state.range (0);
+    const auto rate = (double) state.range (0);
     const StereoBlock block;
     ShelfFilter::Chain12 chain12;
     ShelfFilter::Chain24 chain24;
@@ -152,19 +152,19 @@ void shelves24 (benchmark::State& state)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto r = block.gains[(size_t)i];
+            const auto r = block.gains[(size_t) i];
             ShelfFilter::setChainGains (chain24, r, 1.0f / r, r);
 
             if (state.range (1) != 0)
             {
-                auto left = block.samples[0][(size_t)i], right = block.samples[1][(size_t)i];
+                auto left = block.samples[0][(size_t) i], right = block.samples[1][(size_t) i];
                 ShelfFilter::processChainStereo (chain24, left, right);
                 sink += left + right;
             }
             else
             {
                 for (int c = 0; c < numChannels; ++c)
-                    sink += ShelfFilter::processChain (chain24, c, block.samples[c][(size_t)i]);
+                    sink += ShelfFilter::processChain (chain24, c, block.samples[c][(size_t) i]);
             }
         }
 
@@ -180,7 +180,7 @@ void shelves24 (benchmark::State& state)
 void iirSplitAndShelves24 (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto rate = (double)state.range (0);
+    const auto rate = (double) state.range (0);
     const StereoBlock block;
     CrossoverBank bank;
     bank.setSampleRate (rate);
@@ -194,10 +194,10 @@ void iirSplitAndShelves24 (benchmark::State& state)
     {
         for (int i = 0; i < blockSize; ++i)
         {
-            const auto r = block.gains[(size_t)i];
+            const auto r = block.gains[(size_t) i];
             ShelfFilter::setChainGains (chain24, r, 1.0f / r, r);
 
-            auto left = block.samples[0][(size_t)i], right = block.samples[1][(size_t)i];
+            auto left = block.samples[0][(size_t) i], right = block.samples[1][(size_t) i];
             float bands[numChannels][4];
             bank.splitStereoSample (left, right, bands[0], bands[1]);
             ShelfFilter::processChainStereo (chain24, left, right);
@@ -217,7 +217,7 @@ void iirSplitAndShelves24 (benchmark::State& state)
 void linearPhase (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
-    const auto rate = (double)state.range (0);
+    const auto rate = (double) state.range (0);
     const bool designing = state.range (1) != 0;
     const StereoBlock block;
     LinearPhaseCrossover engine;
@@ -230,13 +230,13 @@ void linearPhase (benchmark::State& state)
     {
         // New targets every block keep a design (one step per partition) running all the time.
         if (designing)
-            engine.setTargets (100.0f + (float)(++blockCount % 50), 1000.0f, 6000.0f);
+            engine.setTargets (100.0f + (float) (++blockCount % 50), 1000.0f, 6000.0f);
 
         for (int i = 0; i < blockSize; ++i)
         {
             for (int c = 0; c < numChannels; ++c)
             {
-                engine.pushInput (c, block.samples[c][(size_t)i]);
+                engine.pushInput (c, block.samples[c][(size_t) i]);
                 const auto bands =
                     (engine.bandOutput (c, 0) + engine.bandOutput (c, 1)) + engine.bandOutput (c, 2);
                 sink += bands + (engine.delayedInput (c) - bands);
@@ -255,7 +255,7 @@ void designNow (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
     LinearPhaseCrossover engine;
-    engine.prepare ((double)state.range (0), numChannels);
+    engine.prepare ((double) state.range (0), numChannels);
     float f1 = 120.0f;
 
     for (auto _ : state)

@@ -25,7 +25,7 @@ double threadCpuSeconds()
 {
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + 1.0e-9 * (double)t.tv_nsec;
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
 enum class Mode
@@ -59,11 +59,11 @@ juce::AudioBuffer<float> makeInput (int channels, int numSamples, int seed)
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto t = (double)i / fs;
+            const auto t = (double) i / fs;
             const auto tones = 0.15 * std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * t) +
                                0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * t + c) +
                                0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 3100.0 * t);
-            buffer.setSample (c, i, (float)tones + 0.1f * (random.nextFloat() - 0.5f));
+            buffer.setSample (c, i, (float) tones + 0.1f * (random.nextFloat() - 0.5f));
         }
     return buffer;
 }
@@ -71,7 +71,7 @@ juce::AudioBuffer<float> makeInput (int channels, int numSamples, int seed)
 void pluginBlock (benchmark::State& state, Mode mode, int flags)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto block = (int)state.range (0);
+    const auto block = (int) state.range (0);
     const auto withKey = (flags & sidechain) != 0;
 
     ostrel::OstrelProcessor processor;
@@ -82,9 +82,9 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
     processor.setBusesLayout (layout);
 
     set (processor, "phaseMode",
-         mode == Mode::linear      ? (float)ostrel::PhaseMode::linear
-         : mode == Mode::crossover ? (float)ostrel::PhaseMode::crossover
-                                   : (float)ostrel::PhaseMode::dynamic);
+         mode == Mode::linear      ? (float) ostrel::PhaseMode::linear
+         : mode == Mode::crossover ? (float) ostrel::PhaseMode::crossover
+                                   : (float) ostrel::PhaseMode::dynamic);
     set (processor, "slope", mode == Mode::dynamic24 ? 1.0f : 0.0f);
     set (processor, "externalSc", withKey ? 1.0f : 0.0f);
     for (int band = 0; band < ostrel::numBands; ++band)
@@ -110,9 +110,9 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
     {
         const auto phase =
             0.5 + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * blockCount * block / (2.0 * fs));
-        set (processor, "xover1", (float)(60.0 * std::pow (4.0, phase)));
-        set (processor, "xover2", (float)(500.0 * std::pow (4.0, phase)));
-        set (processor, "xover3", (float)(3000.0 * std::pow (4.0, phase)));
+        set (processor, "xover1", (float) (60.0 * std::pow (4.0, phase)));
+        set (processor, "xover2", (float) (500.0 * std::pow (4.0, phase)));
+        set (processor, "xover3", (float) (3000.0 * std::pow (4.0, phase)));
         ++blockCount;
     };
 
@@ -126,7 +126,7 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
         position = (position + block) % loopLength;
     };
 
-    for (int i = 0; i < (int)(0.5 * fs / block); ++i) // half a second: past every ramp and fade
+    for (int i = 0; i < (int) (0.5 * fs / block); ++i) // half a second: past every ramp and fade
         runBlock();
 
     std::vector<double> blockTimes;

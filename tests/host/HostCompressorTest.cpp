@@ -67,7 +67,7 @@ juce::uint32 stringHash31 (const char* id)
 {
     juce::uint32 hash = 0;
     for (auto* p = id; *p != 0; ++p)
-        hash = hash * 31u + (juce::uint32) (unsigned char)*p;
+        hash = hash * 31u + (juce::uint32) (unsigned char) *p;
     return hash & 0x7fffffffu;
 }
 
@@ -136,7 +136,8 @@ double toneAmplitude (const juce::AudioBuffer<float>& x, double frequency, int s
 {
     std::complex<double> sum;
     for (int i = 0; i < length; ++i)
-        sum += (double)x.getSample (0, start + i) * std::polar (1.0, -6.283185307179586 * frequency * i / fs);
+        sum +=
+            (double) x.getSample (0, start + i) * std::polar (1.0, -6.283185307179586 * frequency * i / fs);
     return 2.0 * std::abs (sum) / length;
 }
 
@@ -147,8 +148,8 @@ double residualDb (const juce::AudioBuffer<float>& output, const juce::AudioBuff
     for (int c = 0; c < std::min (output.getNumChannels(), reference.getNumChannels()); ++c)
         for (int i = start; i < output.getNumSamples(); ++i)
         {
-            const auto r = (double)reference.getSample (c, i - delay);
-            const auto e = (double)output.getSample (c, i) - r;
+            const auto r = (double) reference.getSample (c, i - delay);
+            const auto e = (double) output.getSample (c, i) - r;
             error += e * e;
             energy += r * r;
         }
@@ -159,7 +160,7 @@ bool allFinite (const juce::AudioBuffer<float>& x)
 {
     for (int c = 0; c < x.getNumChannels(); ++c)
         for (int i = 0; i < x.getNumSamples(); ++i)
-            if (!std::isfinite (x.getSample (c, i)) || std::abs (x.getSample (c, i)) > 1.0e6f)
+            if (! std::isfinite (x.getSample (c, i)) || std::abs (x.getSample (c, i)) > 1.0e6f)
                 return false;
     return true;
 }
@@ -196,7 +197,7 @@ TEST (HostCompressor, ThirtyEightParametersWithTheirIdsNamesDefaultsTextsAndGrou
 
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const auto& e = expected[(size_t)i];
+        const auto& e = expected[(size_t) i];
         auto* p = parameters[i];
         SCOPED_TRACE (e.id.toStdString());
 
@@ -311,7 +312,7 @@ TEST (HostCompressor, StateRoundTripRestoresEveryParameter)
     for (int i = 0; i < parameters.size(); ++i)
     {
         auto* p = parameters[i];
-        p->setValueNotifyingHost (p->getNumSteps() <= 3 ? 1.0f : 0.05f + 0.023f * (float)i);
+        p->setValueNotifyingHost (p->getNumSteps() <= 3 ? 1.0f : 0.05f + 0.023f * (float) i);
     }
 
     const auto state = first->getState();
@@ -396,7 +397,7 @@ juce::AudioBuffer<float> fourTones (int numSamples)
                        {
                            float x = 0.0f;
                            for (const auto f : toneFrequencies)
-                               x += toneAmplitudeEach * (float)std::sin (6.283185307179586 * f * i / fs);
+                               x += toneAmplitudeEach * (float) std::sin (6.283185307179586 * f * i / fs);
                            return x;
                        });
 }
@@ -411,7 +412,7 @@ juce::AudioBuffer<float> kickAt (int numSamples, int at)
                                return 0.0f;
                            const auto t = (i - at) / fs;
                            return 0.8f *
-                                  (float)(std::sin (6.283185307179586 * 50.0 * t) * std::exp (-t / 0.08));
+                                  (float) (std::sin (6.283185307179586 * 50.0 * t) * std::exp (-t / 0.08));
                        });
 }
 
@@ -548,8 +549,8 @@ TEST (HostCompressor, NonFiniteInputOnMainAndSidechainGivesFiniteOutput)
         for (int i = 0; i < main.getNumSamples(); i += 5)
             for (int c = 0; c < 2; ++c)
             {
-                main.setSample (c, i, hostile[(size_t)(i / 5 + c) % 5]);
-                key.setSample (c, i + 2, hostile[(size_t)(i / 5 + c + 1) % 5]);
+                main.setSample (c, i, hostile[(size_t) (i / 5 + c) % 5]);
+                key.setSample (c, i + 2, hostile[(size_t) (i / 5 + c + 1) % 5]);
             }
 
         const auto out = processWithKey (*plugin, main, &key, 256);
@@ -638,7 +639,7 @@ TEST (HostCompressor, EverySampleRateFrom22kTo192kGivesFiniteOutput)
                                        { "b4_gain", "24" } });
                 ASSERT_TRUE (plugin->prepare (rate, 512, stereoLayout()));
 
-                const auto input = noise ((int)(rate / 2), 0.7f, 3);
+                const auto input = noise ((int) (rate / 2), 0.7f, 3);
                 const auto out = processAll (*plugin, input, 512);
                 ASSERT_TRUE (allFinite (out));
                 EXPECT_GT (out.getMagnitude (0, out.getNumSamples() / 2, out.getNumSamples() / 2), 0.01f);

@@ -51,7 +51,7 @@ struct Detector
         for (int band = 0; band < 4; ++band)
         {
             EXPECT_EQ (bands.getReductionDb (band), bands.getReductionDb (0));
-            const auto exact = std::pow (10.0, -(double)bands.getReductionDb (band) / 20.0);
+            const auto exact = std::pow (10.0, -(double) bands.getReductionDb (band) / 20.0);
             EXPECT_NEAR (gain[band], exact, 2.4e-7 * exact);
         }
         blockMinReduction = bands.getBlockMinReduction (0);
@@ -187,8 +187,8 @@ TEST (BandDetectors, AttackAndReleaseReachSixtyThreePercentAtTheirTimeConstants)
 
         // Every case's time constants are whole numbers of samples. The one-pole coefficient of a long
         // time constant is a float near 1, which puts its time within 0.3 %.
-        const auto attackSamples = (int)std::lround (c.attackMs * 0.001f * c.rate);
-        const auto releaseSamples = (int)std::lround (c.releaseMs * 0.001f * c.rate);
+        const auto attackSamples = (int) std::lround (c.attackMs * 0.001f * c.rate);
+        const auto releaseSamples = (int) std::lround (c.releaseMs * 0.001f * c.rate);
         const auto oneOverE = std::exp (-1.0f);
 
         // 0 dB against -20 dB at 4:1 asks for 15 dB.
@@ -234,7 +234,7 @@ TEST (BandDetectors, RmsOfASteadySineReadsItsPeakLevel)
 
         const auto a = dbToGain (level);
         const auto input = [&, f = frequency] (int i)
-        { return std::abs (a * (float)std::sin (6.283185307179586 * f * i / fs)); };
+        { return std::abs (a * (float) std::sin (6.283185307179586 * f * i / fs)); };
 
         run (d, 48000, input);
         setUp (d, s);
@@ -313,7 +313,7 @@ TEST (BandDetectors, BandsAreIndependent)
         { BandDetectors::Mode::rms, 30.0f, 20.0f, 0.1f, 2000.0f, curve (0.0f, 1.0f) },
     };
     const auto input = [] (int band, int i)
-    { return std::abs (std::sin (0.001f * (float)(i * (band + 1)))); };
+    { return std::abs (std::sin (0.001f * (float) (i * (band + 1)))); };
 
     BandDetectors together;
     Detector alone[4];

@@ -39,7 +39,7 @@ TEST (CompressorAllocation, ProcessingAllocatesNothing)
 
     for (const auto mode : { PhaseMode::crossover, PhaseMode::linear, PhaseMode::dynamic, PhaseMode::linear })
     {
-        automate ("phaseMode", (float)mode);
+        automate ("phaseMode", (float) mode);
         runBlocks (60); // through the fade, the hold and a kernel design
         automate ("xover1", 300.0f);
         automate ("xover2", 3000.0f);

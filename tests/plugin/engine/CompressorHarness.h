@@ -137,7 +137,7 @@ inline juce::AudioBuffer<float> noise (int numSamples, float amplitude = 0.5f, i
 inline juce::AudioBuffer<float> sineWave (int numSamples, double frequency, double rate, float amplitude)
 {
     return makeSignal (numSamples, [=] (int, int i)
-                       { return amplitude * (float)std::sin (6.283185307179586 * frequency * i / rate); });
+                       { return amplitude * (float) std::sin (6.283185307179586 * frequency * i / rate); });
 }
 
 /** The sum of the four bands of a crossover bank at (f1, f2, f3): the all-pass response the
@@ -186,8 +186,8 @@ inline double residualDb (const juce::AudioBuffer<float>& output, const juce::Au
     for (int c = 0; c < juce::jmin (output.getNumChannels(), reference.getNumChannels()); ++c)
         for (int i = start; i < end; ++i)
         {
-            const auto r = (double)reference.getSample (c, i - delay);
-            const auto e = (double)output.getSample (c, i) - r;
+            const auto r = (double) reference.getSample (c, i - delay);
+            const auto e = (double) output.getSample (c, i) - r;
             error += e * e;
             energy += r * r;
         }

@@ -59,7 +59,7 @@ namespace
 
         double bandGain (const Bands& ir, int band, double f) const
         {
-            return std::abs (test::responseAt (ir[(size_t)band], f, rate));
+            return std::abs (test::responseAt (ir[(size_t) band], f, rate));
         }
 
         CrossoverBank bank;
@@ -166,9 +166,9 @@ namespace
 
         // Retuning to new frequencies mid-signal continues smoothly from the current states.
         auto moved = bank;
-        const auto before = split (moved, std::vector<float> (input.begin(), input.begin() + (long)change));
+        const auto before = split (moved, std::vector<float> (input.begin(), input.begin() + (long) change));
         moved.setFrequencies (240.0f, 1500.0f, 5000.0f);
-        const auto after = split (moved, std::vector<float> (input.begin() + (long)change, input.end()));
+        const auto after = split (moved, std::vector<float> (input.begin() + (long) change, input.end()));
 
         for (size_t k = 0; k < 4; ++k)
         {

@@ -36,7 +36,7 @@ Reductions measuredReductions (const Reductions& R, const Crossovers& t, float m
 {
     float gains[4];
     for (int k = 0; k < 4; ++k)
-        gains[k] = std::max (std::pow (10.0f, 0.05f * R[(size_t)k]), 1e-4f);
+        gains[k] = std::max (std::pow (10.0f, 0.05f * R[(size_t) k]), 1e-4f);
 
     ShelfFilter::Chain12 shelves12;
     ShelfFilter::Chain24 shelves24;
@@ -58,14 +58,14 @@ Reductions measuredReductions (const Reductions& R, const Crossovers& t, float m
     Reductions result {};
     for (int i = 0; i < 4; ++i)
     {
-        const auto lower = i == 0 ? 20.0 : (double)t[(size_t)i - 1];
-        const auto upper = i < 3 ? (double)t[(size_t)i] : 20000.0;
+        const auto lower = i == 0 ? 20.0 : (double) t[(size_t) i - 1];
+        const auto upper = i < 3 ? (double) t[(size_t) i] : 20000.0;
         const auto centre = std::min (std::sqrt (lower * upper), 0.45 * fs);
 
         const auto h12 = measuredChainDb (shelves12, centre, fs);
         const auto h24 = measuredChainDb (shelves24, centre, fs);
-        const auto db = 20.0 * std::log10 ((double)gains[0]) + h12 + (h24 - h12) * morph;
-        result[(size_t)i] = (float)std::min (db, 0.0);
+        const auto db = 20.0 * std::log10 ((double) gains[0]) + h12 + (h24 - h12) * morph;
+        result[(size_t) i] = (float) std::min (db, 0.0);
     }
     return result;
 }

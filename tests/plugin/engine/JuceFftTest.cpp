@@ -16,7 +16,7 @@ namespace
     {
         for (int order = 7; order <= 10; ++order)
         {
-            const auto size = (size_t)1 << order;
+            const auto size = (size_t) 1 << order;
             juce::dsp::FFT fft (order);
             std::vector<Complex> in (size), out (size), back (size);
 
@@ -30,19 +30,19 @@ namespace
 
             std::fill (in.begin(), in.end(), Complex (0.5f, -0.25f));
             fft.perform (in.data(), out.data(), false);
-            EXPECT_NEAR (out[0].real(), 0.5f * (float)size, 1.0e-3f);
-            EXPECT_NEAR (out[0].imag(), -0.25f * (float)size, 1.0e-3f);
+            EXPECT_NEAR (out[0].real(), 0.5f * (float) size, 1.0e-3f);
+            EXPECT_NEAR (out[0].imag(), -0.25f * (float) size, 1.0e-3f);
 
             // The forward transform has the negative exponent: e^(+2 pi i n / N) lands in bin 1.
             for (size_t n = 0; n < size; ++n)
-                in[n] = std::polar (1.0f, (float)(test::twoPi * (double)n / (double)size));
+                in[n] = std::polar (1.0f, (float) (test::twoPi * (double) n / (double) size));
 
             fft.perform (in.data(), out.data(), false);
-            EXPECT_NEAR (out[1].real(), (float)size, 1.0e-2f);
+            EXPECT_NEAR (out[1].real(), (float) size, 1.0e-2f);
 
             // Forward then inverse is the identity: the inverse carries the factor 1 / size.
-            const auto re = test::whiteNoise (size, 1.0f, (unsigned)order);
-            const auto im = test::whiteNoise (size, 1.0f, (unsigned)order + 100);
+            const auto re = test::whiteNoise (size, 1.0f, (unsigned) order);
+            const auto im = test::whiteNoise (size, 1.0f, (unsigned) order + 100);
 
             for (size_t n = 0; n < size; ++n)
                 in[n] = { re[n], im[n] };

@@ -43,7 +43,7 @@ namespace
 
             for (size_t c = 0; c < channels; ++c)
             {
-                const auto ch = (int)c;
+                const auto ch = (int) c;
                 engine.pushInput (ch, input[c][n]);
                 const auto low = engine.bandOutput (ch, 0);
                 const auto lowMid = engine.bandOutput (ch, 1);
@@ -73,8 +73,8 @@ namespace
     {
         double sum = 0.0;
 
-        for (long n = 0; n < (long)kernel.size() && n <= t; ++n)
-            sum += (double)kernel[(size_t)n] * (double)x[(size_t)(t - n)];
+        for (long n = 0; n < (long) kernel.size() && n <= t; ++n)
+            sum += (double) kernel[(size_t) n] * (double) x[(size_t) (t - n)];
 
         return sum;
     }
@@ -149,7 +149,7 @@ namespace
         prepare (engine, 192000.0);
         engine.setTargets (300.0f, 1000.0f, 6000.0f);
 
-        for (int block = 0; block < 200 && !engine.isDesigning(); ++block)
+        for (int block = 0; block < 200 && ! engine.isDesigning(); ++block)
             engine.backgroundDesign (512);
 
         ASSERT_TRUE (engine.isDesigning());
@@ -194,7 +194,7 @@ namespace
 
                     for (auto f : test::logFrequencies (10.0, 0.49 * rate, 150))
                     {
-                        const auto target = targetMagnitudes (f, t)[(size_t)b];
+                        const auto target = targetMagnitudes (f, t)[(size_t) b];
 
                         if (target > 1.0e-3)
                         {
@@ -214,13 +214,13 @@ namespace
         {
             LinearPhaseCrossover engine;
             prepare (engine, rate, 1);
-            const auto latency = (size_t)engine.getLatencySamples();
+            const auto latency = (size_t) engine.getLatencySamples();
             std::vector<float> x (3 * latency, 0.0f);
             x[0] = 1.0f;
             const auto out = process (engine, { x });
             const auto& low = out.bands[0][0];
 
-            EXPECT_EQ ((size_t)(std::max_element (low.begin(), low.end()) - low.begin()), latency) << rate;
+            EXPECT_EQ ((size_t) (std::max_element (low.begin(), low.end()) - low.begin()), latency) << rate;
             EXPECT_EQ (out.delayed[0][latency], 1.0f);
             EXPECT_EQ (out.delayed[0][latency - 1], 0.0f);
         }
@@ -234,7 +234,7 @@ namespace
         {
             LinearPhaseCrossover engine;
             prepare (engine, rate, 1);
-            const auto latency = (size_t)engine.getLatencySamples();
+            const auto latency = (size_t) engine.getLatencySamples();
             const auto x = test::sine (2 * latency + 4096, f, rate);
             const auto out = process (engine, { x });
             const auto expected = targetMagnitudes (f, defaults);
@@ -257,8 +257,8 @@ namespace
         {
             LinearPhaseCrossover engine;
             prepare (engine, rate, 2, { 150.0f, 900.0f, 5000.0f });
-            const auto length = (size_t)engine.getFirLength();
-            const auto f = (long)engine.getPartitionSize();
+            const auto length = (size_t) engine.getFirLength();
+            const auto f = (long) engine.getPartitionSize();
             const std::vector<std::vector<float>> input { test::whiteNoise (length + 5000, 0.5f, 11),
                                                           test::whiteNoise (length + 5000, 0.5f, 12) };
             const auto out = process (engine, input);
@@ -269,8 +269,8 @@ namespace
                     const auto kernel = copyKernel (engine, b);
                     double worst = 0.0;
 
-                    for (auto n = (long)length; n < (long)input[c].size(); ++n)
-                        worst = std::max (worst, std::abs (out.bands[c][(size_t)b][(size_t)n] -
+                    for (auto n = (long) length; n < (long) input[c].size(); ++n)
+                        worst = std::max (worst, std::abs (out.bands[c][(size_t) b][(size_t) n] -
                                                            convolveAt (kernel, input[c], n - f)));
 
                     EXPECT_LT (worst, 1.0e-5) << rate << " Hz rate, channel " << c << ", band " << b;
@@ -284,12 +284,12 @@ namespace
         const Targets next { 300.0f, 2000.0f, 9000.0f };
         LinearPhaseCrossover engine;
         prepare (engine, rate, 2);
-        const auto f = (size_t)engine.getPartitionSize();
+        const auto f = (size_t) engine.getPartitionSize();
         const auto oldKernels =
             std::array { copyKernel (engine, 0), copyKernel (engine, 1), copyKernel (engine, 2) };
 
         const auto changeAt = 3 * f + 100;
-        const auto length = changeAt + (size_t)(engine.getStepsPerDesign() + 6) * f;
+        const auto length = changeAt + (size_t) (engine.getStepsPerDesign() + 6) * f;
         const std::vector<std::vector<float>> input { test::whiteNoise (length, 0.5f, 21),
                                                       test::sine (length, 700.0, rate, 0.5f) };
         size_t fadeStart = 0, designStart = 0;
@@ -309,7 +309,7 @@ namespace
 
         // The design starts at the next partition end and advances one step per partition.
         ASSERT_EQ (designStart, 4 * f);
-        ASSERT_EQ (fadeStart, designStart + (size_t)(engine.getStepsPerDesign() - 1) * f);
+        ASSERT_EQ (fadeStart, designStart + (size_t) (engine.getStepsPerDesign() - 1) * f);
         EXPECT_EQ (engine.getCommittedTargets(), next);
         EXPECT_FALSE (engine.isNewSetReady());
 
@@ -324,7 +324,7 @@ namespace
 
                 for (auto n = fadedFrom - 2 * f; n < length; ++n)
                 {
-                    const auto t = (long)(n - f);
+                    const auto t = (long) (n - f);
                     const auto before = convolveAt (oldKernels[b], input[c], t);
                     const auto after = convolveAt (newKernels[b], input[c], t);
                     double expected = before;
@@ -335,8 +335,8 @@ namespace
                     }
                     else if (n >= fadedFrom)
                     {
-                        const auto l = (double)(n - fadedFrom);
-                        const auto w = 0.5 - 0.5 * std::cos ((l + 0.5) * M_PI / (double)f);
+                        const auto l = (double) (n - fadedFrom);
+                        const auto w = 0.5 - 0.5 * std::cos ((l + 0.5) * M_PI / (double) f);
                         expected = w * after + (1.0 - w) * before;
                     }
 
@@ -353,12 +353,12 @@ namespace
         {
             LinearPhaseCrossover engine;
             prepare (engine, 48000.0, channels);
-            const auto latency = (size_t)engine.getLatencySamples();
-            const auto length = latency + 30 * (size_t)engine.getPartitionSize();
+            const auto latency = (size_t) engine.getLatencySamples();
+            const auto length = latency + 30 * (size_t) engine.getPartitionSize();
             std::vector<std::vector<float>> input;
 
             for (int c = 0; c < channels; ++c)
-                input.push_back (test::whiteNoise (length, 1.0f, 30 + (unsigned)c));
+                input.push_back (test::whiteNoise (length, 1.0f, 30 + (unsigned) c));
 
             const auto out = process (engine, input,
                                       [&] (size_t n)
@@ -368,15 +368,15 @@ namespace
                                       });
             ASSERT_EQ (engine.getCommittedTargets(), (Targets { 60.0f, 3000.0f, 12000.0f }));
 
-            for (size_t c = 0; c < (size_t)channels; ++c)
+            for (size_t c = 0; c < (size_t) channels; ++c)
             {
                 double residual = 0.0, energy = 0.0;
 
                 for (size_t n = latency; n < length; ++n)
                 {
                     const auto& b = out.bands[c];
-                    const auto sum = (double)b[0][n] + b[1][n] + b[2][n] + b[3][n];
-                    const auto x = (double)input[c][n - latency];
+                    const auto sum = (double) b[0][n] + b[1][n] + b[2][n] + b[3][n];
+                    const auto x = (double) input[c][n - latency];
                     residual += (sum - x) * (sum - x);
                     energy += x * x;
                 }
@@ -393,7 +393,7 @@ namespace
     {
         int samples = 0;
 
-        while (!until() && samples < limit)
+        while (! until() && samples < limit)
         {
             engine.backgroundDesign (blockSize);
             samples += blockSize;
@@ -451,7 +451,7 @@ namespace
 
             // The design pauses while the targets move, and resumes 0.25 s after they settle.
             engine.setTargets (second[0], second[1], second[2]);
-            const auto quarter = (int)(0.25 * rate);
+            const auto quarter = (int) (0.25 * rate);
             const auto paused = runBackground (engine, f, [&] { return engine.getDesignStepIndex() > 2; });
             EXPECT_GE (paused, quarter);
             EXPECT_LE (paused, quarter + 2 * f);
@@ -542,7 +542,7 @@ namespace
         engine.setTargets (next[0], next[1], next[2]);
         std::vector<float> x (1, 0.0f);
 
-        while (!engine.isNewSetReady())
+        while (! engine.isNewSetReady())
             process (engine, { x });
 
         engine.reset();
@@ -553,9 +553,9 @@ namespace
         const auto kernel = copyKernel (engine, 1);
         double worst = 0.0;
 
-        for (long n = 0; n < (long)noise.size(); ++n)
-            worst =
-                std::max (worst, std::abs (out.bands[0][1][(size_t)n] - convolveAt (kernel, noise, n - 512)));
+        for (long n = 0; n < (long) noise.size(); ++n)
+            worst = std::max (worst,
+                              std::abs (out.bands[0][1][(size_t) n] - convolveAt (kernel, noise, n - 512)));
 
         EXPECT_LT (worst, 1.0e-5);
     }
@@ -573,7 +573,7 @@ namespace
         engine.setTargets (waiting[0], waiting[1], waiting[2]);
         std::vector<float> x (1, 0.0f);
 
-        while (!engine.isNewSetReady())
+        while (! engine.isNewSetReady())
             process (engine, { x });
 
         engine.setTargets (newer[0], newer[1], newer[2]);
@@ -583,7 +583,7 @@ namespace
         ASSERT_TRUE (engine.isDesigning());
 
         engine.reset();
-        const auto length = (size_t)(engine.getFirLength() + 8 * engine.getPartitionSize());
+        const auto length = (size_t) (engine.getFirLength() + 8 * engine.getPartitionSize());
         const auto noise = test::whiteNoise (length, 0.5f, 41);
         const auto out = process (engine, { noise });
         ASSERT_FALSE (engine.isDesigning());
@@ -594,8 +594,8 @@ namespace
             const auto kernel = copyKernel (engine, b);
             double worst = 0.0;
 
-            for (auto n = (long)length - 2048; n < (long)length; ++n)
-                worst = std::max (worst, std::abs (out.bands[0][(size_t)b][(size_t)n] -
+            for (auto n = (long) length - 2048; n < (long) length; ++n)
+                worst = std::max (worst, std::abs (out.bands[0][(size_t) b][(size_t) n] -
                                                    convolveAt (kernel, noise, n - 512)));
 
             EXPECT_LT (worst, 1.0e-5) << "band " << b;

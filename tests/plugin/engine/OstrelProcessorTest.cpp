@@ -37,8 +37,8 @@ float rms (const juce::AudioBuffer<float>& x, int channel, int start, int end)
 {
     double sum = 0.0;
     for (int i = start; i < end; ++i)
-        sum += (double)x.getSample (channel, i) * x.getSample (channel, i);
-    return (float)std::sqrt (sum / std::max (1, end - start));
+        sum += (double) x.getSample (channel, i) * x.getSample (channel, i);
+    return (float) std::sqrt (sum / std::max (1, end - start));
 }
 } // namespace
 
@@ -76,7 +76,7 @@ TEST (OstrelProcessor, NeutralBandsNullInEveryModeAndRate)
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
-        const auto input = noise ((int)rate, 0.5f, 7);
+        const auto input = noise ((int) rate, 0.5f, 7);
 
         {
             Compressor c ({ rate });
@@ -149,7 +149,7 @@ TEST (OstrelProcessor, StaticCurveOfTheLowBandInEveryMode)
         {
             SCOPED_TRACE (testing::Message() << "mode " << mode << ", level " << level);
             Compressor c;
-            c.set ("phaseMode", (float)mode);
+            c.set ("phaseMode", (float) mode);
             c.processor.prepareToPlay (fs, 512);
             c.set ("b1_ratio", 4.0f);
 
@@ -202,16 +202,16 @@ TEST (OstrelProcessor, AttackAndReleaseTimesReachTheBandsDetector)
 
         std::vector<float> reduction;
         const auto record = [&] (int) { reduction.push_back (-c.processor.gainReductionDb[0]); };
-        c.process (constant (48 * (int)attackMs * 12, 1.0f), nullptr, record);
+        c.process (constant (48 * (int) attackMs * 12, 1.0f), nullptr, record);
         const auto attacked = reduction.back();
         reduction.clear();
-        c.process (constant (48 * (int)releaseMs * 4, 0.0f), nullptr, record);
+        c.process (constant (48 * (int) releaseMs * 4, 0.0f), nullptr, record);
 
         const auto millisecondsUntil = [&] (auto&& reached)
         {
             for (size_t i = 0; i < reduction.size(); ++i)
                 if (reached (reduction[i]))
-                    return (float)i;
+                    return (float) i;
             return -1.0f;
         };
 
@@ -235,7 +235,7 @@ TEST (OstrelProcessor, AttackAndReleaseTimesReachTheBandsDetector)
     size_t reached = start;
     while (reduction[reached] < 15.0f * (1.0f - std::exp (-1.0f)))
         ++reached;
-    EXPECT_NEAR ((double)(reached - start) / 48.0, 50.0, 5.0);
+    EXPECT_NEAR ((double) (reached - start) / 48.0, 50.0, 5.0);
 }
 
 //==============================================================================
@@ -277,16 +277,16 @@ TEST (OstrelProcessor, EnteringLinearFadesOutHoldsForTheLatencyAndFadesInWithThe
     EXPECT_NEAR (full - firstSound, 480, 1) << "10 ms fade-in";
 
     for (int i = 0; i < firstSilent; ++i)
-        ASSERT_NEAR (y[i], level * (1.0f - (float)(i + 1) / 480.0f), 1e-4f) << "linear fade-out at " << i;
+        ASSERT_NEAR (y[i], level * (1.0f - (float) (i + 1) / 480.0f), 1e-4f) << "linear fade-out at " << i;
     for (int i = firstSound; i < full; ++i)
-        ASSERT_NEAR (y[i], level * (float)(i - firstSound + 1) / 480.0f, 1e-4f) << "linear fade-in at " << i;
+        ASSERT_NEAR (y[i], level * (float) (i - firstSound + 1) / 480.0f, 1e-4f) << "linear fade-in at " << i;
     for (int i = full; i < n; ++i)
         ASSERT_NEAR (y[i], level, 1e-5f) << "the delayed input at " << i;
 
     // The latency reaches the host in the block in which the engine is switched in.
     const auto switchBlock = firstSilent / 32;
-    for (int b = 0; b < (int)latencyAfterBlock.size(); ++b)
-        ASSERT_EQ (latencyAfterBlock[(size_t)b], b < switchBlock ? 0 : linearLatency48k) << "block " << b;
+    for (int b = 0; b < (int) latencyAfterBlock.size(); ++b)
+        ASSERT_EQ (latencyAfterBlock[(size_t) b], b < switchBlock ? 0 : linearLatency48k) << "block " << b;
 }
 
 TEST (OstrelProcessor, LeavingLinearFadesOutAndInWithoutHoldAndReportsZeroAtTheSwitch)
@@ -310,7 +310,7 @@ TEST (OstrelProcessor, LeavingLinearFadesOutAndInWithoutHoldAndReportsZeroAtTheS
 
     const auto* y = out.getReadPointer (0);
     for (int i = 0; i < 470; ++i)
-        ASSERT_NEAR (y[i], level * (1.0f - (float)(i + 1) / 480.0f), 1e-4f) << "linear fade-out at " << i;
+        ASSERT_NEAR (y[i], level * (1.0f - (float) (i + 1) / 480.0f), 1e-4f) << "linear fade-out at " << i;
 
     int silent = 0;
     for (int i = 0; i < out.getNumSamples(); ++i)
@@ -319,15 +319,15 @@ TEST (OstrelProcessor, LeavingLinearFadesOutAndInWithoutHoldAndReportsZeroAtTheS
     EXPECT_NEAR (y[out.getNumSamples() - 1], level, 1e-4f) << "the reset bank's all-pass has settled";
 
     // The switch, and the latency report with it, at the end of the 480-sample fade-out.
-    for (int b = 0; b < (int)latency.size(); ++b)
+    for (int b = 0; b < (int) latency.size(); ++b)
     {
         if (b < 470 / 32)
         {
-            ASSERT_EQ (latency[(size_t)b], linearLatency48k) << "block " << b;
+            ASSERT_EQ (latency[(size_t) b], linearLatency48k) << "block " << b;
         }
         else if (b > 490 / 32)
         {
-            ASSERT_EQ (latency[(size_t)b], 0) << "block " << b;
+            ASSERT_EQ (latency[(size_t) b], 0) << "block " << b;
         }
     }
 }
@@ -408,7 +408,7 @@ TEST (OstrelProcessor, ChangesWhileASineRunsDoNotClick)
         SCOPED_TRACE (k.what);
         Compressor c ({ fs, 64 });
         c.setNeutral();
-        c.set ("phaseMode", (float)k.mode);
+        c.set ("phaseMode", (float) k.mode);
         c.set ("b1_gain", -6.0f);
         c.set ("xover1", 240.0f);
         c.set (k.id, k.from);
@@ -461,7 +461,7 @@ TEST (OstrelProcessor, KeyIsDelayedByTheLatencyInLinearMode)
     const auto firstChange = [] (PhaseMode mode)
     {
         Compressor c ({ fs, 256, true });
-        c.set ("phaseMode", (float)mode);
+        c.set ("phaseMode", (float) mode);
         c.processor.prepareToPlay (fs, 256);
         c.set ("externalSc", 1.0f);
         c.set ("b1_threshold", -40.0f);
@@ -472,7 +472,7 @@ TEST (OstrelProcessor, KeyIsDelayedByTheLatencyInLinearMode)
         const auto key = makeSignal (n, [] (int, int i) { return i >= 20000 ? 1.0f : 0.0f; });
 
         Compressor reference ({ fs, 256, true });
-        reference.set ("phaseMode", (float)mode);
+        reference.set ("phaseMode", (float) mode);
         reference.processor.prepareToPlay (fs, 256);
         reference.set ("externalSc", 1.0f);
         reference.set ("b1_threshold", -40.0f);
@@ -560,7 +560,7 @@ TEST (OstrelProcessor, MixAtZeroOutputsTheDryPathOfEachModeTimesTheOutputGain)
     {
         SCOPED_TRACE (mode);
         Compressor c;
-        c.set ("phaseMode", (float)mode);
+        c.set ("phaseMode", (float) mode);
         c.processor.prepareToPlay (fs, 512);
         c.setAllBands ("threshold", -50.0f);
         c.setAllBands ("ratio", 10.0f);
@@ -615,7 +615,7 @@ TEST (OstrelProcessor, MetersRestWhileBypassedAndForEmptyBlocks)
 
     for (const auto mode : { PhaseMode::dynamic, PhaseMode::crossover })
     {
-        c.set ("phaseMode", (float)mode);
+        c.set ("phaseMode", (float) mode);
         c.setAllBands ("threshold", -40.0f);
         c.process (noise (9600, 0.5f));
         EXPECT_LT (c.processor.gainReductionDb[3], -1.0f);
@@ -666,7 +666,7 @@ TEST (OstrelProcessor, BlocksLargerThanAnnouncedAndEmptyBlocksKeepTheSignalWhole
         SCOPED_TRACE (mode);
         Compressor c ({ fs, 256, true });
         c.setNeutral();
-        c.set ("phaseMode", (float)mode);
+        c.set ("phaseMode", (float) mode);
         c.set ("externalSc", 1.0f);
         c.processor.prepareToPlay (fs, 256);
 

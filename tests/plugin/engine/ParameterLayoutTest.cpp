@@ -66,12 +66,12 @@ TEST_F (ParameterLayout, KindsRangesMappingsAndDefaultsInHostOrder)
     const auto expected = expectedLayout();
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 38);
-    ASSERT_EQ ((size_t)parameters.size(), expected.size());
+    ASSERT_EQ ((size_t) parameters.size(), expected.size());
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
         const auto& e = expected[i];
-        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[(int)i]);
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameters[(int) i]);
         ASSERT_NE (p, nullptr);
         SCOPED_TRACE (e.id.toStdString());
 
@@ -108,8 +108,8 @@ TEST_F (ParameterLayout, KindsRangesMappingsAndDefaultsInHostOrder)
             {
                 auto* c = dynamic_cast<juce::AudioParameterChoice*> (p);
                 ASSERT_NE (c, nullptr);
-                EXPECT_EQ (c->choices.size(), (int)e.max + 1);
-                EXPECT_EQ (c->getIndex(), (int)e.defaultValue);
+                EXPECT_EQ (c->choices.size(), (int) e.max + 1);
+                EXPECT_EQ (c->getIndex(), (int) e.defaultValue);
                 break;
             }
         }

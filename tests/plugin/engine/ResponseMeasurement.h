@@ -18,7 +18,7 @@ inline std::complex<double> responseAt (const std::vector<float>& impulseRespons
 
     for (auto h : impulseResponse)
     {
-        sum += (double)h * phasor;
+        sum += (double) h * phasor;
         phasor *= rotation;
     }
 
@@ -33,7 +33,7 @@ inline std::vector<double> logFrequencies (double low, double high, int count)
     std::vector<double> result;
 
     for (int i = 0; i < count; ++i)
-        result.push_back (low * std::pow (high / low, (double)i / (double)(count - 1)));
+        result.push_back (low * std::pow (high / low, (double) i / (double) (count - 1)));
 
     return result;
 }
@@ -55,7 +55,7 @@ inline std::vector<float> sine (size_t length, double frequency, double sampleRa
     std::vector<float> result (length);
 
     for (size_t n = 0; n < length; ++n)
-        result[n] = amplitude * (float)std::sin (twoPi * frequency * (double)n / sampleRate);
+        result[n] = amplitude * (float) std::sin (twoPi * frequency * (double) n / sampleRate);
 
     return result;
 }

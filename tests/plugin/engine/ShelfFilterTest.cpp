@@ -194,7 +194,7 @@ namespace
             float r[3];
 
             for (size_t i = 0; i < 3; ++i)
-                r[i] = (float)std::pow (2.0, 3.0 * std::sin (0.01 * (double)n + (double)i));
+                r[i] = (float) std::pow (2.0, 3.0 * std::sin (0.01 * (double) n + (double) i));
 
             if (n % 1000 == 7)
                 r[n % 3] = n % 2 == 0 ? nan : -1.0f;
@@ -256,8 +256,8 @@ namespace
         const auto input = test::sine (24000, f, rate);
         const auto gainAtSample = [] (size_t n)
         {
-            const auto phase = std::sin (test::twoPi * 20.0 * (double)n / rate); // full sweep in 25 ms
-            return (float)std::pow (4.0, phase);
+            const auto phase = std::sin (test::twoPi * 20.0 * (double) n / rate); // full sweep in 25 ms
+            return (float) std::pow (4.0, phase);
         };
 
         auto shelf12 = makeShelf (rate, 1000.0f, ShelfFilter::damping12, gainAtSample (0));
@@ -288,7 +288,7 @@ namespace
             double largest = 0.0;
 
             for (size_t n = 1; n < out->size(); ++n)
-                largest = std::max (largest, (double)std::abs ((*out)[n] - (*out)[n - 1]));
+                largest = std::max (largest, (double) std::abs ((*out)[n] - (*out)[n - 1]));
 
             EXPECT_LT (largest, 1.05 * (steadyStep + gainStep));
             EXPECT_GT (largest, 0.5 * steadyStep); // the sweep does reach the top gain
