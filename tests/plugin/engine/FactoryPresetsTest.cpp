@@ -220,3 +220,40 @@ TEST (FactoryPresets, EveryValueNamesALayoutParameterWithinItsRange)
         }
     }
 }
+
+TEST (FactoryPresets, TheBrowserListsThemUnderTheirCategoriesAndTheyLoadAsOneUndoStep)
+{
+    ostrel::OstrelProcessor processor;
+    auto& presets = processor.presetManager;
+
+    juce::StringArray rows;
+    for (const auto& row : presets.getBrowserRows (""))
+        rows.add ((row.isHeader ? "# " : "") + row.text);
+
+    const juce::StringArray expected {
+        "# Mastering", "Gentle Master Glue",   "Master Low-End Control",
+        "# Guitar",    "Guitar Bus Glue",      "Acoustic Guitar Control",
+        "# Vocals",    "Vocal Control",        "Vocal Mud Control",
+        "# Drums",     "Drum Bus Punch",       "Overhead Harshness",
+        "# Bass",      "Bass Low-Mid Control", "Bass Even Sub",
+        "# Mix",       "Tame The Lows",        "Harshness Taming",
+        "# Creative",  "Parallel Squash",      "Kick Ducks Low End",
+    };
+    EXPECT_EQ (rows, expected);
+
+    // Search reaches the descriptions; a load is one undo step that sets the preset's values.
+    const auto found = presets.search ("\"key signal\"");
+    ASSERT_EQ (found.size(), 1u);
+    EXPECT_EQ (presets.getEntries()[(size_t) found[0]].name, "Kick Ducks Low End");
+
+    processor.undoManager.clearUndoHistory();
+    ASSERT_TRUE (presets.loadPreset (found[0]));
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("externalSc")->load(), 1.0f);
+    EXPECT_FLOAT_EQ (processor.bandParams[0].ratio->get(), 6.0f);
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load preset");
+    EXPECT_FALSE (presets.isEdited());
+
+    processor.undoManager.undo();
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("externalSc")->load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.bandParams[0].ratio->get(), 2.5f);
+}
