@@ -2,12 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
-/** Reports a benchmark's cost as CPU time per second of audio ("core": 0.01 is 1 % of one core)
-    and its real-time factor ("rtf": seconds of audio processed per second of CPU). */
+/** Reports a benchmark's cost per second of audio: "core%" is the percentage of one core it takes
+    (the console prints it with the unit "s" of an inverted rate, so "core%=0.33s" reads 0.33 %),
+    "rtf" its real-time factor (seconds of audio processed per second of CPU). */
 inline void reportAudioCost (benchmark::State& state, double sampleRate, long long samplesPerIteration)
 {
     const auto audioSeconds = (double) state.iterations() * (double) samplesPerIteration / sampleRate;
-    state.counters["core"] =
-        benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core%"] =
+        benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }

@@ -1,6 +1,5 @@
-// Cost of the engine's filter blocks per second of stereo audio, as a percentage of one core
-// (counter "core%"; the console prints it with the unit "s" of an inverted rate, so "core%=0.33s"
-// reads 0.33 %), driven sample by sample the way the processor drives them.
+// Cost of the engine's filter blocks per second of stereo audio, as a percentage of one core,
+// driven sample by sample the way the processor drives them.
 
 #include "engine/CrossoverBank.h"
 #include "engine/LinearPhaseCrossover.h"
@@ -8,7 +7,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,14 +39,6 @@ struct StereoBlock
             gains.push_back (std::pow (2.0f, std::sin (6.2831853f * (float) i / (float) blockSize)));
     }
 };
-
-void setCorePercent (benchmark::State& state, double sampleRate)
-{
-    // Inverted rate: CPU seconds per audio second, times 100.
-    state.counters["core%"] =
-        benchmark::Counter ((double) blockSize / sampleRate / 100.0,
-                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void prepareShelves (ShelfFilter::Chain12& shelves12, ShelfFilter::Chain24& shelves24, double sampleRate)
 {
@@ -99,7 +90,7 @@ void iirSplit (benchmark::State& state)
         benchmark::DoNotOptimize (sink);
     }
 
-    setCorePercent (state, rate);
+    reportAudioCost (state, rate, blockSize);
 }
 
 void shelves12 (benchmark::State& state)
@@ -135,7 +126,7 @@ void shelves12 (benchmark::State& state)
         benchmark::DoNotOptimize (sink);
     }
 
-    setCorePercent (state, rate);
+    reportAudioCost (state, rate, blockSize);
 }
 
 void shelves24 (benchmark::State& state)
@@ -171,7 +162,7 @@ void shelves24 (benchmark::State& state)
         benchmark::DoNotOptimize (sink);
     }
 
-    setCorePercent (state, rate);
+    reportAudioCost (state, rate, blockSize);
 }
 
 /** The IIR modes' per-sample filter work: the split and the 24 dB shelf chain with new gains,
@@ -210,7 +201,7 @@ void iirSplitAndShelves24 (benchmark::State& state)
         benchmark::DoNotOptimize (sink);
     }
 
-    setCorePercent (state, rate);
+    reportAudioCost (state, rate, blockSize);
 }
 
 //==============================================================================
@@ -248,7 +239,7 @@ void linearPhase (benchmark::State& state)
         benchmark::DoNotOptimize (sink);
     }
 
-    setCorePercent (state, rate);
+    reportAudioCost (state, rate, blockSize);
 }
 
 void designNow (benchmark::State& state)

@@ -1,7 +1,7 @@
 // The whole plug-in block (the framework's block function around the compressor), 48 kHz stereo,
 // in each phase mode, with and without the side-chain, steady or with the crossovers automated.
 //
-// Counters: "core" is CPU time per second of audio (0.015 = 1.5 % of one core); "worst" is the
+// Counters: "core%" is the percentage of one core per second of audio; "worst" is the
 // slowest block of the run, in CPU time of the processing thread (so that the machine's other load
 // does not count), as a fraction of the block's duration; "p999" is the block time that 99.9 % of
 // the blocks stay within, on the same scale (the worst block of a run on a shared machine may be
