@@ -9,6 +9,8 @@
 
 #include "BenchSupport.h"
 
+#include <tuple>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -93,7 +95,9 @@ void iirSplit (benchmark::State& state)
     reportAudioCost (state, rate, blockSize);
 }
 
-void shelves12 (benchmark::State& state)
+/** One shelf chain with new gains every sample, through the per-channel or the stereo calls. */
+template <typename Chain>
+void shelfChain (benchmark::State& state)
 {
     juce::ScopedNoDenormals noDenormals;
     const auto rate = (double) state.range (0);
@@ -101,6 +105,7 @@ void shelves12 (benchmark::State& state)
     ShelfFilter::Chain12 chain12;
     ShelfFilter::Chain24 chain24;
     prepareShelves (chain12, chain24, rate);
+    auto& chain = std::get<Chain&> (std::tie (chain12, chain24));
     float sink = 0.0f;
 
     for (auto _ : state)
@@ -108,18 +113,18 @@ void shelves12 (benchmark::State& state)
         for (int i = 0; i < blockSize; ++i)
         {
             const auto r = block.gains[(size_t) i];
-            ShelfFilter::setChainGains (chain12, r, 1.0f / r, r);
+            ShelfFilter::setChainGains (chain, r, 1.0f / r, r);
 
             if (state.range (1) != 0)
             {
                 auto left = block.samples[0][(size_t) i], right = block.samples[1][(size_t) i];
-                ShelfFilter::processChainStereo (chain12, left, right);
+                ShelfFilter::processChainStereo (chain, left, right);
                 sink += left + right;
             }
             else
             {
                 for (int c = 0; c < numChannels; ++c)
-                    sink += ShelfFilter::processChain (chain12, c, block.samples[c][(size_t) i]);
+                    sink += ShelfFilter::processChain (chain, c, block.samples[c][(size_t) i]);
             }
         }
 
@@ -129,41 +134,8 @@ void shelves12 (benchmark::State& state)
     reportAudioCost (state, rate, blockSize);
 }
 
-void shelves24 (benchmark::State& state)
-{
-    juce::ScopedNoDenormals noDenormals;
-    const auto rate = (double) state.range (0);
-    const StereoBlock block;
-    ShelfFilter::Chain12 chain12;
-    ShelfFilter::Chain24 chain24;
-    prepareShelves (chain12, chain24, rate);
-    float sink = 0.0f;
-
-    for (auto _ : state)
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto r = block.gains[(size_t) i];
-            ShelfFilter::setChainGains (chain24, r, 1.0f / r, r);
-
-            if (state.range (1) != 0)
-            {
-                auto left = block.samples[0][(size_t) i], right = block.samples[1][(size_t) i];
-                ShelfFilter::processChainStereo (chain24, left, right);
-                sink += left + right;
-            }
-            else
-            {
-                for (int c = 0; c < numChannels; ++c)
-                    sink += ShelfFilter::processChain (chain24, c, block.samples[c][(size_t) i]);
-            }
-        }
-
-        benchmark::DoNotOptimize (sink);
-    }
-
-    reportAudioCost (state, rate, blockSize);
-}
+void shelves12 (benchmark::State& state) { shelfChain<ShelfFilter::Chain12> (state); }
+void shelves24 (benchmark::State& state) { shelfChain<ShelfFilter::Chain24> (state); }
 
 /** The IIR modes' per-sample filter work: the split and the 24 dB shelf chain with new gains,
     through the stereo calls.
