@@ -322,6 +322,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
     }
     keyWasActive = keyOn;
     const auto delayLen = (int) keyDelayLines[0].size();
+    const auto linearKeyDelay = std::min (linearPhase.getLatencySamples(), delayLen - 1);
 
     auto* const* io = main.getArrayOfWritePointers();
     const float* const* key = keyChannels > 0 ? sidechain->getArrayOfReadPointers() : nullptr;
@@ -396,7 +397,9 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
         if (keyOn && delayLen > 0)
         {
             // In Linear mode the key is delayed like the bands it controls.
-            const auto keyDelay = linearActive ? std::min (linearPhase.getLatencySamples(), delayLen - 1) : 0;
+            const auto keyDelay = linearActive ? linearKeyDelay : 0;
+            const auto readPos = keyDelayWritePos >= keyDelay ? keyDelayWritePos - keyDelay
+                                                              : keyDelayWritePos - keyDelay + delayLen;
             float keyMax[numBands] {};
 
             float delayed[2] {};
@@ -404,7 +407,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
             {
                 auto& line = keyDelayLines[c];
                 line[(size_t) keyDelayWritePos] = key[c][i];
-                delayed[c] = line[(size_t) ((delayLen - keyDelay + keyDelayWritePos) % delayLen)];
+                delayed[c] = line[(size_t) readPos];
             }
 
             float keyBands[2][numBands];
@@ -418,7 +421,8 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
                 for (int k = 0; k < numBands; ++k)
                     keyMax[k] = std::max (keyMax[k], std::abs (keyBands[c][k]));
 
-            keyDelayWritePos = (keyDelayWritePos + 1) % delayLen;
+            if (++keyDelayWritePos == delayLen)
+                keyDelayWritePos = 0;
             std::copy (std::begin (keyMax), std::end (keyMax), std::begin (det));
         }
 
