@@ -1,6 +1,7 @@
 #include "editor/Fonts.h"
 
 #include "editor/JuceCompat.h"
+#include "editor/ShutdownOwned.h"
 #include "editor/Skin.h"
 #include "editor/Skins.h"
 
@@ -58,27 +59,15 @@ namespace
     }
 
     // The typefaces of the process, released when JUCE shuts down.
-    class FontCache final : public juce::DeletedAtShutdown
+    struct Typefaces
     {
-    public:
-        static FontCache& get()
-        {
-            if (instance == nullptr)
-                instance = new FontCache();
-            return *instance;
-        }
-
-        ~FontCache() override { instance = nullptr; }
-
         std::array<juce::Typeface::Ptr, 5> geist, geistTabular;
         std::array<juce::Typeface::Ptr, 2> condensed, condensedTabular;
         std::array<juce::Typeface::Ptr, 4> inter;
         juce::Typeface::Ptr sedgwick, sedgwickDisplay;
-
-    private:
-        FontCache() = default;
-        static inline FontCache* instance = nullptr;
     };
+
+    using FontCache = ShutdownOwned<Typefaces>;
 
     bool blackSkin() { return currentPalette().skin == static_cast<int> (Skin::black); }
 

@@ -1,5 +1,7 @@
 #include "editor/Shadows.h"
 
+#include "editor/ShutdownOwned.h"
+
 #include <cmath>
 #include <unordered_map>
 
@@ -7,26 +9,12 @@ namespace tamber
 {
 namespace
 {
-    class ShadowCache final : public juce::DeletedAtShutdown
+    struct ShadowImages
     {
-    public:
-        static ShadowCache& get()
-        {
-            if (instance == nullptr)
-                instance = new ShadowCache();
-            return *instance;
-        }
-
-        static ShadowCache* getIfCreated() { return instance; }
-
-        ~ShadowCache() override { instance = nullptr; }
-
         std::unordered_map<juce::String, juce::Image> images;
-
-    private:
-        ShadowCache() = default;
-        static inline ShadowCache* instance = nullptr;
     };
+
+    using ShadowCache = ShutdownOwned<ShadowImages>;
 
     constexpr size_t maximumShadows = 256;
 

@@ -1,5 +1,7 @@
 #include "editor/UiSettings.h"
 
+#include "editor/ShutdownOwned.h"
+
 namespace tamber
 {
 namespace
@@ -31,28 +33,14 @@ namespace
     }
 
     // Owned by JUCE's shutdown: the properties file is a timer and a change broadcaster, which must
-    // not outlive the message manager (a function-local static would be destroyed at module unload).
-    class SettingsHolder final : public juce::DeletedAtShutdown
+    // not outlive the message manager. It saves when it is deleted.
+    struct Settings
     {
-    public:
-        static SettingsHolder& get()
-        {
-            if (instance == nullptr)
-                instance = new SettingsHolder();
-            return *instance;
-        }
-
-        ~SettingsHolder() override { instance = nullptr; }
-
         juce::PropertiesFile file { makeSettingsFile() };
-
-    private:
-        SettingsHolder() = default;
-        static inline SettingsHolder* instance = nullptr;
     };
 } // namespace
 
-juce::PropertiesFile& uiSettings() { return SettingsHolder::get().file; }
+juce::PropertiesFile& uiSettings() { return ShutdownOwned<Settings>::get().file; }
 
 void setHelp (juce::Component& component, const juce::String& text)
 {
