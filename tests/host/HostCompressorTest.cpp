@@ -91,43 +91,11 @@ juce::AudioBuffer<float> noise (int numSamples, float amplitude = 0.5f, int seed
     return buffer;
 }
 
-/** Processes main (channels 0 and 1 or 0) and key (on the side-chain bus, when it has channels)
-    through the hosted plug-in in blocks; returns the main output. */
 juce::AudioBuffer<float> processWithKey (HostedPlugin& plugin, const juce::AudioBuffer<float>& main,
                                          const juce::AudioBuffer<float>* key, int block,
                                          const std::function<void (int)>& beforeBlock = {})
 {
-    auto& instance = plugin.instance();
-    const auto mainChannels = instance.getChannelCountOfBus (true, 0);
-    const auto keyChannels = instance.getBusCount (true) > 1 ? instance.getChannelCountOfBus (true, 1) : 0;
-    const auto channels =
-        std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-    const auto n = main.getNumSamples();
-
-    juce::AudioBuffer<float> output (mainChannels, n);
-    juce::AudioBuffer<float> buffer (channels, std::max (1, block));
-
-    for (int start = 0; start < n; start += block)
-    {
-        if (beforeBlock)
-            beforeBlock (start);
-
-        const auto count = std::min (block, n - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, count);
-        view.clear();
-        for (int c = 0; c < mainChannels; ++c)
-            view.copyFrom (c, 0, main, std::min (c, main.getNumChannels() - 1), start, count);
-        if (key != nullptr)
-            for (int c = 0; c < keyChannels; ++c)
-                view.copyFrom (mainChannels + c, 0, *key, std::min (c, key->getNumChannels() - 1), start,
-                               count);
-
-        plugin.process (view);
-
-        for (int c = 0; c < mainChannels; ++c)
-            output.copyFrom (c, start, view, c, 0, count);
-    }
-    return output;
+    return tamber::test::processInBlocks (plugin.instance(), main, key, block, beforeBlock);
 }
 
 /** Amplitude of the sine at `frequency` in channel 0 over [start, start + length); length holds a

@@ -8,7 +8,7 @@ using namespace tamber::host::test;
 
 TEST (HostEditorLatency, PhaseModeChangeReportsTheLatencyWithoutAudio)
 {
-    for (const auto [rate, linearLatency] : { std::pair { 48000.0, 4608 }, { 96000.0, 8704 } })
+    for (const auto& [rate, linearLatency] : { std::pair { 48000.0, 4608 }, { 96000.0, 8704 } })
     {
         auto plugin = loadOrFail (OSTREL_BUNDLE, rate);
         ASSERT_NE (plugin, nullptr);

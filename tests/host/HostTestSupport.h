@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockProcessing.h"
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -25,30 +26,10 @@ stereoLayout (juce::AudioChannelSet key = juce::AudioChannelSet::disabled())
     return layout;
 }
 
-/** Processes `input` (two channels) in host-sized blocks; returns the main output. */
+/** Processes `input` in host-sized blocks; returns the main output. */
 inline juce::AudioBuffer<float> processAll (HostedPlugin& plugin, const juce::AudioBuffer<float>& input,
                                             int block, const std::function<void (int)>& beforeBlock = {})
 {
-    auto& instance = plugin.instance();
-    const auto channels =
-        std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-    juce::AudioBuffer<float> output (2, input.getNumSamples());
-    juce::AudioBuffer<float> buffer (channels, block);
-
-    for (int start = 0; start < input.getNumSamples(); start += block)
-    {
-        if (beforeBlock)
-            beforeBlock (start);
-
-        const auto n = std::min (block, input.getNumSamples() - start);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, n);
-        view.clear();
-        for (int c = 0; c < std::min (2, input.getNumChannels()); ++c)
-            view.copyFrom (c, 0, input, c, start, n);
-        plugin.process (view);
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, start, view, c, 0, n);
-    }
-    return output;
+    return tamber::test::processInBlocks (plugin.instance(), input, nullptr, block, beforeBlock);
 }
 } // namespace tamber::host::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockProcessing.h"
 #include "engine/CrossoverBank.h"
 #include "engine/OstrelProcessor.h"
 
@@ -77,39 +78,8 @@ struct Compressor
                                       const juce::AudioBuffer<float>* key = nullptr,
                                       const std::function<void (int)>& beforeBlock = {}, int blockSize = 0)
     {
-        const auto block = blockSize > 0 ? blockSize : options.block;
-        const auto mainChannels = options.mono ? 1 : 2;
-        const auto channels =
-            juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-        const auto n = main.getNumSamples();
-
-        juce::AudioBuffer<float> output (mainChannels, n);
-        juce::AudioBuffer<float> buffer (channels, block);
-
-        for (int start = 0; start < n; start += block)
-        {
-            if (beforeBlock)
-                beforeBlock (start);
-
-            const auto count = juce::jmin (block, n - start);
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, count);
-            view.clear();
-
-            for (int c = 0; c < mainChannels; ++c)
-                view.copyFrom (c, 0, main, juce::jmin (c, main.getNumChannels() - 1), start, count);
-
-            if (key != nullptr)
-                for (int c = mainChannels; c < channels; ++c)
-                    view.copyFrom (c, 0, *key, juce::jmin (c - mainChannels, key->getNumChannels() - 1),
-                                   start, count);
-
-            processor.processBlock (view, midi);
-
-            for (int c = 0; c < mainChannels; ++c)
-                output.copyFrom (c, start, view, c, 0, count);
-        }
-
-        return output;
+        return tamber::test::processInBlocks (processor, main, key, blockSize > 0 ? blockSize : options.block,
+                                              beforeBlock);
     }
 
     Options options;
