@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BandDetector.h"
+#include "engine/BandDetectors.h"
 #include "engine/BandParameters.h"
 #include "engine/CrossoverBank.h"
 #include "engine/DynamicModeMeter.h"

@@ -1,4 +1,4 @@
-#include "engine/BandDetector.h"
+#include "engine/BandDetectors.h"
 
 #include <iterator>
 

@@ -1,7 +1,7 @@
 // One band's compressor: the static curve, the peak and RMS detectors and the attack/release
 // smoothing of the gain reduction.
 
-#include "engine/BandDetector.h"
+#include "engine/BandDetectors.h"
 
 #include <gtest/gtest.h>
 
