@@ -37,11 +37,15 @@ void PearlKey::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void PearlKey::mouseDown (const juce::MouseEvent&) { press(); }
+void PearlKey::mouseDown (const juce::MouseEvent&)
+{
+    if (isEnabled())
+        press();
+}
 
 bool PearlKey::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() != juce::KeyPress::returnKey || key.getModifiers().isAnyModifierKeyDown())
+    if (! isEnabled() || key.getKeyCode() != juce::KeyPress::returnKey || key.getModifiers().isAnyModifierKeyDown())
         return false;
     press();
     return true;

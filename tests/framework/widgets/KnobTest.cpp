@@ -45,6 +45,37 @@ namespace
         std::unique_ptr<Knob> knob;
     };
 
+    TEST (KnobLayout, DialCaptionAndValueBoxPerSkin)
+    {
+        test::Compressor compressor;
+        const struct
+        {
+            Skin skin;
+            bool compact;
+            juce::Rectangle<int> bounds;
+            juce::Rectangle<float> dial;
+            juce::Rectangle<int> caption, value;
+        } cases[] = {
+            { Skin::black, false, { 0, 0, 64, 106 }, { 0, 17, 64, 64 }, { 0, 0, 64, 16 }, { 3, 87, 58, 19 } },
+            { Skin::black, false, { 0, 0, 60, 86 }, { 6, 16, 47, 47 }, { 0, 0, 60, 16 }, { 2, 67, 56, 19 } },
+            { Skin::black, true, { 0, 0, 64, 22 }, {}, {}, { 0, 0, 64, 22 } },
+            { Skin::instrument, false, { 0, 0, 76, 130 }, { 3, 10, 70, 70 }, { 0, 84, 76, 17 }, { 0, 101, 76, 17 } },
+            { Skin::studio, false, { 0, 0, 80, 116 }, { 0, 0, 80, 80 }, { 0, 80, 80, 17 }, { 0, 97, 80, 17 } },
+        };
+        for (const auto& c : cases)
+        {
+            applySkin (c.skin, defaultAccent());
+            Knob knob (compressor.parameter ("mix"), compressor.undo(), "Mix", Knob::Style::unipolar);
+            knob.compact = c.compact;
+            knob.setBounds (c.bounds);
+            const auto what = juce::String ((int) c.skin) + (c.compact ? " compact " : " ") + c.bounds.toString();
+            EXPECT_EQ (knob.getDialArea(), c.dial) << what;
+            EXPECT_EQ (knob.getCaptionArea(), c.caption) << what;
+            EXPECT_EQ (knob.getValueArea(), c.value) << what;
+        }
+        applySkin (Skin::black, defaultAccent());
+    }
+
     TEST_F (KnobOn, DragCoversTheRangeIn220PixelsAfterThreePixels)
     {
         make ("b1_gain");

@@ -1,4 +1,5 @@
 // What the dials and chips draw, at editor scales 1 and 2.
+#include "editor/Shadows.h"
 #include "editor/Skins.h"
 #include "widgets/Knob.h"
 #include "widgets/KnobDials.h"
@@ -92,6 +93,12 @@ namespace
         EXPECT_TRUE (
             test::samePixels (draw (1.0f, { 45.3f, 44.8f }, 20.2f), draw (1.0f, { 45.0f, 45.0f }, 20.0f)))
             << "at scale 1, to the nearest whole pixel";
+
+        draw (1.0f, { 45.0f, 45.0f }, 17.0f);
+        const auto cached = shadowCacheSize();
+        draw (1.0f, { 45.0f, 45.0f }, 17.0f);
+        draw (1.0f, { 55.0f, 35.0f }, 17.0f);
+        EXPECT_EQ (shadowCacheSize(), cached) << "the soft shadow is rendered once per size and phase";
     }
 
     TEST_F (Pixels, BlackKnobShowsItsFocusRingOnlyWithTheFocus)

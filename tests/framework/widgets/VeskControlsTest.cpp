@@ -145,6 +145,10 @@ namespace
         EXPECT_FALSE (
             input.key (juce::KeyPress (juce::KeyPress::returnKey, juce::ModifierKeys::ctrlModifier, 0)));
         EXPECT_EQ (clicks, 2);
+
+        key.setEnabled (false);
+        input.click (window.centreOf (key));
+        EXPECT_EQ (clicks, 2) << "disabled";
     }
 
     TEST_F (Vesk, FinishIsPurpleUntilBlackIsChosen)
@@ -218,6 +222,19 @@ namespace
         dropdown.select (0);
         EXPECT_EQ (compressor.undoAll(), 2) << "one undo step per choice";
         EXPECT_EQ (compressor.choice ("phaseMode").getIndex(), 2);
+
+        window.input().click (window.centreOf (dropdown));
+        ASSERT_TRUE (test::chooseInMenu ({ juce::KeyPress (juce::KeyPress::downKey),
+                                           juce::KeyPress (juce::KeyPress::downKey),
+                                           juce::KeyPress (juce::KeyPress::returnKey) }))
+            << "a click opens the menu";
+        EXPECT_EQ (compressor.choice ("phaseMode").getIndex(), 1) << "chosen in the menu";
+        EXPECT_EQ (compressor.undoAll(), 1);
+
+        dropdown.setEnabled (false);
+        window.input().click (window.centreOf (dropdown));
+        EXPECT_EQ (test::modalComponent(), nullptr) << "a disabled dropdown opens nothing";
+        EXPECT_FALSE (window.input().key (downKey));
     }
 
     TEST_F (Vesk, MenuActionOfADeletedDropdownDoesNothing)
