@@ -45,7 +45,8 @@ void PearlKey::mouseDown (const juce::MouseEvent&)
 
 bool PearlKey::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled() || key.getKeyCode() != juce::KeyPress::returnKey || key.getModifiers().isAnyModifierKeyDown())
+    if (! isEnabled() || key.getKeyCode() != juce::KeyPress::returnKey ||
+        key.getModifiers().isAnyModifierKeyDown())
         return false;
     press();
     return true;

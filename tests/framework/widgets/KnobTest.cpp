@@ -59,8 +59,18 @@ namespace
             { Skin::black, false, { 0, 0, 64, 106 }, { 0, 17, 64, 64 }, { 0, 0, 64, 16 }, { 3, 87, 58, 19 } },
             { Skin::black, false, { 0, 0, 60, 86 }, { 6, 16, 47, 47 }, { 0, 0, 60, 16 }, { 2, 67, 56, 19 } },
             { Skin::black, true, { 0, 0, 64, 22 }, {}, {}, { 0, 0, 64, 22 } },
-            { Skin::instrument, false, { 0, 0, 76, 130 }, { 3, 10, 70, 70 }, { 0, 84, 76, 17 }, { 0, 101, 76, 17 } },
-            { Skin::studio, false, { 0, 0, 80, 116 }, { 0, 0, 80, 80 }, { 0, 80, 80, 17 }, { 0, 97, 80, 17 } },
+            { Skin::instrument,
+              false,
+              { 0, 0, 76, 130 },
+              { 3, 10, 70, 70 },
+              { 0, 84, 76, 17 },
+              { 0, 101, 76, 17 } },
+            { Skin::studio,
+              false,
+              { 0, 0, 80, 116 },
+              { 0, 0, 80, 80 },
+              { 0, 80, 80, 17 },
+              { 0, 97, 80, 17 } },
         };
         for (const auto& c : cases)
         {
@@ -68,7 +78,8 @@ namespace
             Knob knob (compressor.parameter ("mix"), compressor.undo(), "Mix", Knob::Style::unipolar);
             knob.compact = c.compact;
             knob.setBounds (c.bounds);
-            const auto what = juce::String ((int) c.skin) + (c.compact ? " compact " : " ") + c.bounds.toString();
+            const auto what =
+                juce::String ((int) c.skin) + (c.compact ? " compact " : " ") + c.bounds.toString();
             EXPECT_EQ (knob.getDialArea(), c.dial) << what;
             EXPECT_EQ (knob.getCaptionArea(), c.caption) << what;
             EXPECT_EQ (knob.getValueArea(), c.value) << what;
