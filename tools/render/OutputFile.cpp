@@ -75,7 +75,7 @@ std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, dou
     for (auto folder = target.getParentDirectory(); ! folder.exists(); folder = folder.getParentDirectory())
         missing.insert (0, folder);
 
-    std::unique_ptr<OutputFile> output (new OutputFile (target, format, {}));
+    std::unique_ptr<OutputFile> output (new OutputFile (target, sampleRate, numChannels, format));
 
     for (const auto& folder : missing)
     {
@@ -102,7 +102,7 @@ std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, dou
             target.getSiblingFile ("." + target.getFileName() + "." +
                                    juce::String::toHexString (juce::Random().nextInt()) + ".part");
         stream = CheckedFileStream::createNew (output->temporary, mode, output->status, reason);
-        if (stream == nullptr && errno != EEXIST)
+        if (stream == nullptr && ! output->temporary.exists()) // another name only when this one is taken
             break;
     }
 
@@ -124,10 +124,11 @@ std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, dou
     return output;
 }
 
-OutputFile::OutputFile (juce::File t, Format f, juce::Array<juce::File> folders)
+OutputFile::OutputFile (juce::File t, double rate, int channels, Format f)
     : target (std::move (t))
+    , sampleRate (rate)
+    , numChannels (channels)
     , format (f)
-    , createdFolders (std::move (folders))
 {
 }
 

@@ -43,16 +43,20 @@ public:
 
     const juce::File& getTarget() const noexcept { return target; }
     const Format& getFormat() const noexcept { return format; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return numChannels; }
     const LevelMeter& getLevels() const noexcept { return levels; }
     juce::int64 getClippedSamples() const noexcept { return clipped; }
 
 private:
-    OutputFile (juce::File target, Format, juce::Array<juce::File> createdFolders);
+    OutputFile (juce::File target, double sampleRate, int numChannels, Format);
 
     juce::String failure (const juce::String& reason) const;
     void discard();
 
     juce::File target, temporary;
+    double sampleRate;
+    int numChannels;
     Format format;
     juce::Array<juce::File> createdFolders;
     bool targetExisted = false, committed = false;

@@ -45,11 +45,58 @@ namespace
         return { bits <= 8 ? 8 : bits <= 16 ? 16 : 24, false };
     }
 
-    /** Reads every --set value before anything is applied: one that cannot be read ends the tool. */
-    std::vector<std::pair<juce::AudioProcessorParameter*, float>> readSettings (const RenderOptions& options,
-                                                                                const ParameterTable& table)
+    using Settings = std::vector<std::pair<juce::AudioProcessorParameter*, float>>;
+
+    /** What is about to be rendered: the plug-in, the input, the values applied and the latency. */
+    void printStart (host::HostedPlugin& plugin, const SignalSource& input, const InputFile* file,
+                     const RenderOptions& options, const Settings& settings, int latency)
     {
-        std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
+        auto inputText = input.describe() + ": " + describe (input);
+        if (file != nullptr)
+            inputText
+                << ", "
+                << OutputFile::Format { file->getBitsPerSample(), file->usesFloatingPoint() }.describe();
+        inputText << ", " << secondsText ((double) input.getLengthInSamples() / input.getSampleRate());
+
+        const auto& d = plugin.description();
+        std::cout << "Plug-in:  " << d.name << " " << d.version << " by " << d.manufacturerName << "\n"
+                  << "Input:    " << inputText << "\n"
+                  << "Settings: " << (settings.empty() ? "the plug-in's defaults\n" : "");
+
+        // The values as the plug-in shows them, read back from the parameters.
+        for (size_t i = 0; i < settings.size(); ++i)
+            std::cout << (i > 0 ? "          " : "") << options.settings[i].first << " = "
+                      << parameterTexts::textOf (*settings[i].first, settings[i].first->getValue()) << "\n";
+
+        std::cout << "Latency:  " << latency << " samples (compensated)" << std::endl;
+    }
+
+    /** What was written: the file, its levels, clipping in a fixed-point format, and the speed. */
+    void printEnd (const OutputFile& output, const Renderer& renderer, double seconds)
+    {
+        const auto& format = output.getFormat();
+        std::cout << "Output:   " << output.getTarget().getFullPathName() << ": "
+                  << channelsText (output.getNumChannels()) << ", " << output.getSampleRate() << " Hz, "
+                  << format.describe() << ", " << secondsText (seconds) << "\n"
+                  << "Levels:   input " << renderer.getInputLevels().describe() << "; output "
+                  << output.getLevels().describe() << "\n";
+
+        if (! format.floatingPoint)
+            std::cout << "Clipped:  "
+                      << (output.getClippedSamples() > 0
+                              ? juce::String (output.getClippedSamples()) + " samples at full scale"
+                              : juce::String ("none"))
+                      << "\n";
+
+        const auto elapsed = juce::jmax (1.0e-6, renderer.getElapsedSeconds());
+        std::cout << "Rendered " << secondsText (seconds) << " in " << secondsText (elapsed) << ": "
+                  << juce::String (seconds / elapsed, 1) << "x real time" << std::endl;
+    }
+
+    /** Reads every --set value before anything is applied: one that cannot be read ends the tool. */
+    Settings readSettings (const RenderOptions& options, const ParameterTable& table)
+    {
+        Settings values;
 
         for (const auto& [id, text] : options.settings)
         {
@@ -108,24 +155,8 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     // Let the plug-in's latency notice reach the host before the render starts.
     host::HostedPlugin::pumpMessages (50);
     const auto latency = juce::jmax (0, instance.getLatencySamples());
-    const auto length = input.getLengthInSamples();
 
-    const auto& d = plugin->description();
-    std::cout
-        << "Plug-in:  " << d.name << " " << d.version << " by " << d.manufacturerName << "\n"
-        << "Input:    " << input.describe() << ": " << describe (input)
-        << (file != nullptr
-                ? ", " + OutputFile::Format { file->getBitsPerSample(), file->usesFloatingPoint() }.describe()
-                : juce::String())
-        << ", " << secondsText ((double) length / rate) << "\n";
-
-    std::cout << "Settings: " << (settings.empty() ? "the plug-in's defaults" : "");
-    for (size_t i = 0; i < settings.size(); ++i)
-        std::cout << (i > 0 ? "          " : "") << options.settings[i].first << " = "
-                  << parameterTexts::textOf (*settings[i].first, settings[i].first->getValue()) << "\n";
-    if (settings.empty())
-        std::cout << "\n";
-    std::cout << "Latency:  " << latency << " samples (compensated)" << std::endl;
+    printStart (*plugin, input, file.get(), options, settings, latency);
 
     auto output = OutputFile::create (options.output, rate, channels, format, error);
     if (output == nullptr)
@@ -140,21 +171,7 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     if (! rendered || ! output->commit (error))
         RenderOptions::fail (error);
 
-    const auto seconds = (double) length / rate;
-    std::cout << "Output:   " << output->getTarget().getFullPathName() << ": " << channelsText (channels)
-              << ", " << rate << " Hz, " << format.describe() << ", " << secondsText (seconds) << "\n"
-              << "Levels:   input " << renderer.getInputLevels().describe() << "; output "
-              << output->getLevels().describe() << "\n";
-    if (! format.floatingPoint)
-        std::cout << "Clipped:  "
-                  << (output->getClippedSamples() > 0
-                          ? juce::String (output->getClippedSamples()) + " samples at full scale"
-                          : juce::String ("none"))
-                  << "\n";
-
-    const auto elapsed = juce::jmax (1.0e-6, renderer.getElapsedSeconds());
-    std::cout << "Rendered " << secondsText (seconds) << " in " << secondsText (elapsed) << ": "
-              << juce::String (seconds / elapsed, 1) << "x real time" << std::endl;
+    printEnd (*output, renderer, (double) input.getLengthInSamples() / rate);
 }
 
 void RenderCommand::listParameters (const RenderOptions& options)

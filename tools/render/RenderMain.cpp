@@ -47,7 +47,9 @@ int main (int argc, char* argv[])
             {
                 arguments.add (juce::String::fromUTF8 (argv[i]));
                 if (arguments[i - 1].trim().isEmpty())
-                    RenderOptions::failWithUsage ("argument " + juce::String (i) + " is empty");
+                    RenderOptions::failWithUsage (
+                        "an empty argument" +
+                        (i > 1 ? " after \"" + arguments[i - 2] + "\"" : juce::String (" comes first")));
             }
 
             juce::ConsoleApplication app;

@@ -169,7 +169,11 @@ RenderOptions RenderOptions::parse (const juce::ArgumentList& args)
         }
         else if (name == "--rate")
         {
-            result.rate = numberFor (*option, value, limits::minRate, limits::maxRate, "8000 to 768000 Hz");
+            // A WAV file holds a whole number of hertz.
+            result.rate = numberFor (*option, value, limits::minRate, limits::maxRate,
+                                     "a whole number of hertz from 8000 to 768000");
+            if (result.rate != std::floor (result.rate))
+                failWithUsage ("--rate " + value + ": it takes a whole number of hertz from 8000 to 768000");
             rateGiven = true;
         }
         else if (name == "--seconds")

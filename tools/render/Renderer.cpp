@@ -26,7 +26,8 @@ bool Renderer::run (SignalSource& source, OutputFile& output, Progress& progress
     while (written < length)
     {
         if (stop.load())
-            return (error = "interrupted"), false;
+            return (error = "interrupted before " + output.getTarget().getFullPathName() + " was written"),
+                   false;
 
         const auto n = (int) juce::jmin ((juce::int64) blockSize, length + latency - processed);
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), busChannels, n);

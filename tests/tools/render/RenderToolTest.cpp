@@ -245,7 +245,7 @@ const Refusal refusals[] = {
       true },
     { "set without its value", { "--set" }, "--set is missing its value", true },
     { "set without =", { "--set", "mix" }, "--set mix: it takes <id>=<text>", true },
-    { "empty argument", { "song.wav", "--output", "" }, "argument 5 is empty", true },
+    { "empty argument", { "song.wav", "--output", "" }, "an empty argument after \"--output\"", true },
     { "option given twice", { "--output", "a.wav", "--output", "b.wav" }, "--output is given twice", true },
     { "rate with a file",
       { "song.wav", "--rate", "44100" },
@@ -256,7 +256,11 @@ const Refusal refusals[] = {
       "--seconds sets the generated signal's length",
       true },
     { "keep-format without a file", { "--keep-format" }, "--keep-format keeps an input file's format", true },
-    { "rate out of range", { "--rate", "4000" }, "--rate 4000: it takes 8000 to 768000 Hz", true },
+    { "rate out of range",
+      { "--rate", "4000" },
+      "--rate 4000: it takes a whole number of hertz from 8000 to 768000",
+      true },
+    { "rate not whole", { "--rate", "44100.5" }, "--rate 44100.5: it takes a whole number of hertz", true },
     { "seconds beyond an hour", { "--seconds", "3601" }, "--seconds 3601: it takes", true },
     { "seconds not a number", { "--seconds", "ten" }, "--seconds ten: it takes", true },
     { "block of zero", { "--block", "0" }, "--block 0: it takes a whole number", true },
@@ -503,12 +507,14 @@ TEST_F (RenderTool, ReadmeExamplesResolvePathsInTheCallersFolder)
         << settings.out;
     EXPECT_TRUE (settings.out.contains ("Latency:  4608 samples (compensated)")) << settings.out;
 
-    const auto shorter =
-        renderOk ({ "--seconds", "2", "--rate", "44100", "--output", "short.wav" }, inCaller);
-    const auto two = readWav (file ("caller/short.wav"));
-    EXPECT_EQ (two.rate, 44100.0);
-    EXPECT_EQ (two.samples.getNumSamples(), 88200);
-    EXPECT_TRUE (shorter.out.contains ("Rendered 2.00 s in ")) << shorter.out;
+    const auto longer = renderOk ({ "--seconds", "30", "--rate", "44100" }, inCaller);
+    const auto thirty = readWav (file ("caller/out/render.wav"));
+    EXPECT_EQ (thirty.rate, 44100.0);
+    EXPECT_EQ (thirty.samples.getNumSamples(), 30 * 44100);
+    EXPECT_TRUE (longer.out.contains ("Rendered 30.00 s in ")) << longer.out;
+
+    EXPECT_TRUE (renderOk ({ "--help" }, inCaller).out.startsWith ("Usage: "));
+    EXPECT_TRUE (renderOk ({ "--parameters" }, inCaller).out.startsWith ("ID "));
 }
 
 TEST_F (RenderTool, HelpListsEveryOption)
