@@ -313,7 +313,13 @@ TEST_F (RenderTool, UnwritableFolderIsRefusedBeforeRendering)
     // Root writes anywhere: the tool then runs as "nobody".
     ToolProcess::Options options;
     if (::geteuid() == 0)
+    {
         options.runAsUser = 65534u;
+        options.folder = testFolder();
+        const auto reach = "test -x '" + tool.getFullPathName() + "' && test -r song.wav";
+        if (ToolProcess::run ({ "/bin/sh", "-c", reach }, options).exitCode != 0)
+            GTEST_SKIP() << "user nobody cannot reach the tool or the test folder";
+    }
 
     const auto before = FolderSnapshot::of (testFolder());
     const auto result = render ({ "song.wav", "--output", "ro/render.wav" }, options);
