@@ -100,6 +100,17 @@ bool HostedPlugin::setParameterNormalised (const juce::String& parameterId, floa
     return true;
 }
 
+juce::AudioProcessor::BusesLayout HostedPlugin::mainLayout (const juce::AudioChannelSet& channels) const
+{
+    auto layout = plugin->getBusesLayout();
+
+    for (auto* buses : { &layout.inputBuses, &layout.outputBuses })
+        for (int i = 0; i < buses->size(); ++i)
+            buses->getReference (i) = i == 0 ? channels : juce::AudioChannelSet::disabled();
+
+    return layout;
+}
+
 bool HostedPlugin::prepare (double sampleRate, int blockSize, const juce::AudioProcessor::BusesLayout& layout)
 {
     release();

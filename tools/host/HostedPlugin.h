@@ -32,6 +32,10 @@ public:
     /** Sets a parameter's normalised value as host automation from the UI thread; false when unknown. */
     bool setParameterNormalised (const juce::String& parameterId, float value);
 
+    /** The plug-in's current layout with the main input and output set to `channels` and every
+        other bus (the side-chain) disabled: a host's layout for a plain mono or stereo track. */
+    juce::AudioProcessor::BusesLayout mainLayout (const juce::AudioChannelSet& channels) const;
+
     /** Activates the plug-in with the given layout (the current one when empty). */
     bool prepare (double sampleRate, int blockSize, const juce::AudioProcessor::BusesLayout& layout = {});
     void release();

@@ -4,23 +4,24 @@
 
 namespace tamber::render
 {
-juce::AudioBuffer<float> makeTestSignal (double sampleRate, double seconds)
+TestSignal::TestSignal (double sampleRate, juce::int64 lengthInSamples)
+    : rate (sampleRate)
+    , length (lengthInSamples)
 {
-    const auto numSamples = (int) std::lround (sampleRate * seconds);
-    juce::AudioBuffer<float> buffer (2, numSamples);
-    juce::Random random (1234);
+}
 
+bool TestSignal::readNext (juce::AudioBuffer<float>& destination, int numSamples, juce::String&)
+{
     const auto twoPi = juce::MathConstants<double>::twoPi;
-    const auto beat = 0.5 * sampleRate;
-    double kickPhase = 0.0;
+    const auto beat = 0.5 * rate;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples; ++i, ++position)
     {
-        const auto t = i / sampleRate;
-        const auto sinceBeat = std::fmod ((double) i, beat) / sampleRate;
+        const auto t = (double) position / rate;
+        const auto sinceBeat = std::fmod ((double) position, beat) / rate;
 
         // Kick: a pitch-dropping sine with a fast decay.
-        kickPhase += twoPi * (50.0 + 120.0 * std::exp (-sinceBeat * 30.0)) / sampleRate;
+        kickPhase += twoPi * (50.0 + 120.0 * std::exp (-sinceBeat * 30.0)) / rate;
         const auto kick = 0.45 * std::sin (kickPhase) * std::exp (-sinceBeat * 8.0);
 
         const auto bass = 0.15 * std::sin (twoPi * 55.0 * t) * (0.6 + 0.4 * std::sin (twoPi * 0.25 * t));
@@ -33,10 +34,10 @@ juce::AudioBuffer<float> makeTestSignal (double sampleRate, double seconds)
         const auto left = kick + bass + pad + hatEnvelope * (random.nextDouble() * 2.0 - 1.0);
         const auto right = kick + bass + 0.9 * pad + hatEnvelope * (random.nextDouble() * 2.0 - 1.0);
 
-        buffer.setSample (0, i, (float) left);
-        buffer.setSample (1, i, (float) right);
+        destination.setSample (0, i, (float) left);
+        destination.setSample (1, i, (float) right);
     }
 
-    return buffer;
+    return true;
 }
 } // namespace tamber::render

@@ -1,0 +1,89 @@
+#include "ToolProcess.h"
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <grp.h>
+
+#include <string>
+#include <vector>
+
+namespace tamber::render::test
+{
+ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Options& options)
+{
+    std::vector<std::string> storage;
+    for (const auto& argument : command)
+        storage.push_back (argument.toStdString());
+    std::vector<char*> argv;
+    for (auto& argument : storage)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+    const auto folder = options.folder.getFullPathName().toStdString();
+
+    int outPipe[2], errPipe[2];
+    if (::pipe (outPipe) != 0 || ::pipe (errPipe) != 0)
+        return {};
+
+    const auto pid = ::fork();
+    if (pid == 0)
+    {
+        // Only calls that are safe between fork and exec from here on.
+        ::dup2 (outPipe[1], STDOUT_FILENO);
+        ::dup2 (errPipe[1], STDERR_FILENO);
+        for (auto fd : { outPipe[0], outPipe[1], errPipe[0], errPipe[1] })
+            ::close (fd);
+        if (::chdir (folder.c_str()) != 0)
+            ::_exit (126);
+        if (options.fileSizeLimitBytes.has_value())
+        {
+            const rlimit limit { (rlim_t) *options.fileSizeLimitBytes, (rlim_t) *options.fileSizeLimitBytes };
+            ::setrlimit (RLIMIT_FSIZE, &limit);
+        }
+        if (options.runAsUser.has_value())
+            if (::setgroups (0, nullptr) != 0 || ::setgid (*options.runAsUser) != 0 ||
+                ::setuid (*options.runAsUser) != 0)
+                ::_exit (126);
+        ::execv (argv[0], argv.data());
+        ::_exit (127);
+    }
+
+    ::close (outPipe[1]);
+    ::close (errPipe[1]);
+
+    Result result;
+    juce::MemoryOutputStream out, err;
+    pollfd fds[] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
+    for (int open = 2; open > 0;)
+    {
+        if (::poll (fds, 2, -1) < 0)
+            break;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const auto n = ::read (fds[i].fd, buffer, sizeof (buffer));
+            if (n > 0)
+                (i == 0 ? out : err).write (buffer, (size_t) n);
+            else
+            {
+                ::close (fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+
+    int status = 0;
+    rusage usage {};
+    ::wait4 (pid, &status, 0, &usage);
+    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    result.out = out.toUTF8();
+    result.err = err.toUTF8();
+    result.maxResidentKilobytes = usage.ru_maxrss;
+    return result;
+}
+} // namespace tamber::render::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace tamber::render::test
+{
+/** Runs a program as a child process and waits for it: in a folder of its choosing, with its
+    stdout and stderr kept apart, optionally under a file-size limit or as another user. */
+struct ToolProcess
+{
+    struct Options
+    {
+        juce::File folder;                      // the child's current folder
+        std::optional<long> fileSizeLimitBytes; // RLIMIT_FSIZE
+        std::optional<unsigned> runAsUser;      // user and group ID (needs root)
+    };
+
+    struct Result
+    {
+        int exitCode = -1; // -1 when it did not exit normally
+        juce::String out, err;
+        long maxResidentKilobytes = 0;
+    };
+
+    static Result run (const juce::StringArray& command, const Options& options);
+};
+} // namespace tamber::render::test

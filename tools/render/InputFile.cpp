@@ -1,0 +1,153 @@
+#include "InputFile.h"
+
+#include "RenderLimits.h"
+
+#include <filesystem>
+
+namespace tamber::render
+{
+namespace
+{
+    void registerFormats (juce::AudioFormatManager& formats) { formats.registerBasicFormats(); }
+
+    juce::String secondsText (juce::int64 frames, double rate)
+    {
+        return juce::String ((double) frames / rate, 2) + " s";
+    }
+
+    /** True when the file starts as a WAV or AIFF file does, whatever follows. */
+    bool looksLikeAudioFile (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+        char magic[12] = {};
+        if (! in.openedOk() || in.read (magic, 12) < 4)
+            return false;
+
+        const juce::String riff (magic, 4), form (magic + 8, 4);
+        return riff == "RIFF" || riff == "RF64" || (riff == "FORM" && (form == "AIFF" || form == "AIFC"));
+    }
+} // namespace
+
+juce::String InputFile::readableFormats()
+{
+    juce::AudioFormatManager formats;
+    registerFormats (formats);
+
+    juce::StringArray names;
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        const auto* format = formats.getKnownFormat (i);
+        names.add (format->getFormatName().upToFirstOccurrenceOf (" file", false, true) + " (" +
+                   format->getFileExtensions().joinIntoString (", ") + ")");
+    }
+    return names.joinIntoString (", ");
+}
+
+std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String& error)
+{
+    const auto path = file.getFullPathName();
+
+    std::error_code ec;
+    const auto status = std::filesystem::status (path.toStdString(), ec);
+
+    if (! std::filesystem::exists (status))
+        return (error = path + " is not found"), nullptr;
+    if (std::filesystem::is_directory (status))
+        return (error = path + " is a folder, not an audio file"), nullptr;
+    if (! std::filesystem::is_regular_file (status))
+        return (error = path + " is not a regular file"), nullptr;
+    if (file.getSize() == 0)
+        return (error = path + " is empty"), nullptr;
+
+    auto fileStream = std::make_unique<juce::FileInputStream> (file);
+    if (! fileStream->openedOk())
+        return (error = path + " cannot be opened: " + fileStream->getStatus().getErrorMessage()), nullptr;
+
+    auto checked = std::make_unique<CheckedInputStream> (std::move (fileStream));
+    auto& stream = *checked;
+
+    juce::AudioFormatManager formats;
+    registerFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (checked)));
+
+    if (reader == nullptr)
+    {
+        if (looksLikeAudioFile (file))
+            return (error = path + " has a damaged header: its format, channels or rate cannot be read"),
+                   nullptr;
+        return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
+               nullptr;
+    }
+
+    stream.clearShortRead();
+    std::unique_ptr<InputFile> input (new InputFile (file, std::move (reader), stream));
+    const auto rate = input->getSampleRate();
+    const auto length = input->getLengthInSamples();
+
+    if (length <= 0)
+        return (error = path + " holds no audio"), nullptr;
+    if (input->getNumChannels() > 2)
+        return (error = path + " has " + juce::String (input->getNumChannels()) +
+                        " channels: the plug-in takes mono or stereo"),
+               nullptr;
+    if (! (rate >= limits::minRate && rate <= limits::maxRate))
+        return (error = path + " is at " + juce::String (rate) + " Hz: the tool renders at " +
+                        juce::String (limits::minRate) + " to " + juce::String (limits::maxRate) + " Hz"),
+               nullptr;
+
+    if (const auto held = input->framesHeld(); held < length)
+        return (error = path + " is cut short: it holds " + juce::String (held) + " sample frames (" +
+                        secondsText (held, rate) + ") but its header claims " + juce::String (length) + " (" +
+                        secondsText (length, rate) + ")"),
+               nullptr;
+
+    return input;
+}
+
+InputFile::InputFile (juce::File f, std::unique_ptr<juce::AudioFormatReader> r, CheckedInputStream& s)
+    : file (std::move (f))
+    , reader (std::move (r))
+    , stream (s)
+{
+}
+
+bool InputFile::frameIsHeld (juce::int64 frame)
+{
+    juce::AudioBuffer<float> probe (getNumChannels(), 1);
+    stream.clearShortRead();
+    const auto ok = reader->read (probe.getArrayOfWritePointers(), getNumChannels(), frame, 1);
+    const auto held = ok && ! stream.hadShortRead();
+    stream.clearShortRead();
+    return held;
+}
+
+juce::int64 InputFile::framesHeld()
+{
+    const auto length = getLengthInSamples();
+    if (frameIsHeld (length - 1))
+        return length;
+
+    // Frames [0, low) are held and frame high - 1 is not.
+    juce::int64 low = 0, high = length;
+    while (high - low > 1)
+    {
+        const auto middle = low + (high - low) / 2;
+        (frameIsHeld (middle - 1) ? low : high) = middle;
+    }
+    return low;
+}
+
+bool InputFile::readNext (juce::AudioBuffer<float>& destination, int numSamples, juce::String& error)
+{
+    if (! reader->read (destination.getArrayOfWritePointers(), getNumChannels(), position, numSamples) ||
+        stream.hadShortRead())
+    {
+        error = "reading " + file.getFullPathName() + " failed after " +
+                secondsText (position, getSampleRate()) + ": the file changed or cannot be read";
+        return false;
+    }
+
+    position += numSamples;
+    return true;
+}
+} // namespace tamber::render

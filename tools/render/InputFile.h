@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CheckedInputStream.h"
+#include "SignalSource.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace tamber::render
+{
+/** An audio file streamed into the render, checked before the render starts. */
+class InputFile final : public SignalSource
+{
+public:
+    /** Opens `file`, or returns null with `error` naming the one cause: not found, a folder, empty,
+        unreadable, not an audio format the tool reads, a damaged header, no audio, more than two
+        channels, a rate outside the tool's limits, or less audio than its header claims. */
+    static std::unique_ptr<InputFile> open (const juce::File& file, juce::String& error);
+
+    int getNumChannels() const override { return (int) reader->numChannels; }
+    double getSampleRate() const override { return reader->sampleRate; }
+    juce::int64 getLengthInSamples() const override { return reader->lengthInSamples; }
+    juce::String describe() const override { return file.getFullPathName(); }
+
+    int getBitsPerSample() const noexcept { return (int) reader->bitsPerSample; }
+    bool usesFloatingPoint() const noexcept { return reader->usesFloatingPointData; }
+    const juce::File& getFile() const noexcept { return file; }
+
+    bool readNext (juce::AudioBuffer<float>& destination, int numSamples, juce::String& error) override;
+
+    /** The formats the tool reads, as "WAV (.wav, .bwf), AIFF (.aiff, .aif)". */
+    static juce::String readableFormats();
+
+private:
+    InputFile (juce::File, std::unique_ptr<juce::AudioFormatReader>, CheckedInputStream&);
+
+    /** The whole sample frames the file holds, at most its header's length. */
+    juce::int64 framesHeld();
+    bool frameIsHeld (juce::int64 frame);
+
+    juce::File file;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    CheckedInputStream& stream; // owned by the reader
+    juce::int64 position = 0;
+};
+} // namespace tamber::render

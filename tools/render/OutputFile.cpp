@@ -1,0 +1,192 @@
+#include "OutputFile.h"
+
+#include "CheckedFileStream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tamber::render
+{
+namespace
+{
+    namespace fs = std::filesystem;
+
+    juce::String systemError() { return std::strerror (errno); }
+
+    fs::path pathOf (const juce::File& file) { return fs::path (file.getFullPathName().toStdString()); }
+
+    /** The file a target names: an existing link's destination, so that the link stays a link. */
+    juce::File resolved (const juce::File& target)
+    {
+        std::error_code ec;
+        const auto canonical = fs::canonical (pathOf (target), ec);
+        return ec ? target : juce::File (juce::String (canonical.string()));
+    }
+
+    /** The nearest folder on the way to `file` that exists, or the first thing in the way. */
+    juce::File firstExisting (juce::File folder)
+    {
+        while (! folder.exists() && folder.getParentDirectory() != folder)
+            folder = folder.getParentDirectory();
+        return folder;
+    }
+} // namespace
+
+juce::String OutputFile::Format::describe() const
+{
+    return juce::String (bits) + "-bit" + (floatingPoint ? " float" : "");
+}
+
+juce::String OutputFile::check (const juce::File& requested, const juce::File& input)
+{
+    const auto target = resolved (requested);
+    const auto path = requested.getFullPathName();
+    std::error_code ec;
+    const auto status = fs::status (pathOf (target), ec);
+
+    if (fs::is_directory (status))
+        return path + " is a folder: --output takes a file name";
+    if (fs::exists (status) && ! fs::is_regular_file (status))
+        return path + " is not a regular file";
+    if (! target.hasFileExtension ("wav"))
+        return path + ": the output is a WAV file, so its name must end in .wav";
+    if (input != juce::File() && fs::exists (status) && fs::equivalent (pathOf (input), pathOf (target), ec))
+        return path + " is the input file: writing there would destroy it; give --output another name";
+
+    const auto folder = firstExisting (target.getParentDirectory());
+    if (! folder.isDirectory())
+        return path + " cannot be created: " + folder.getFullPathName() + " is not a folder";
+    if (::access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+        return "cannot write in " + folder.getFullPathName() + ": " + systemError();
+
+    return {};
+}
+
+std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, double sampleRate,
+                                                int numChannels, Format format, juce::String& error)
+{
+    const auto target = resolved (requested);
+
+    juce::Array<juce::File> missing;
+    for (auto folder = target.getParentDirectory(); ! folder.exists(); folder = folder.getParentDirectory())
+        missing.insert (0, folder);
+
+    std::unique_ptr<OutputFile> output (new OutputFile (target, sampleRate, numChannels, format));
+
+    for (const auto& folder : missing)
+    {
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) != 0)
+            return (error = "cannot create the folder " + folder.getFullPathName() + ": " + systemError()),
+                   nullptr;
+        output->createdFolders.add (folder);
+    }
+
+    // The existing file's permissions carry over to the file that replaces it.
+    std::optional<mode_t> mode;
+    struct stat existing;
+    if (::stat (target.getFullPathName().toRawUTF8(), &existing) == 0)
+    {
+        mode = existing.st_mode & 07777;
+        output->targetExisted = true;
+    }
+
+    std::unique_ptr<CheckedFileStream> stream;
+    juce::String reason;
+    for (int attempt = 0; stream == nullptr && attempt < 100; ++attempt)
+    {
+        output->temporary =
+            target.getSiblingFile ("." + target.getFileName() + "." +
+                                   juce::String::toHexString (juce::Random().nextInt()) + ".part");
+        stream = CheckedFileStream::createNew (output->temporary, mode, output->status, reason);
+        if (stream == nullptr && ! output->temporary.exists()) // another name only when this one is taken
+            break;
+    }
+
+    if (stream == nullptr)
+    {
+        output->temporary = juce::File();
+        return (error = "cannot write in " + target.getParentDirectory().getFullPathName() + ": " + reason),
+               nullptr;
+    }
+
+    output->writer.reset (juce::WavAudioFormat().createWriterFor (
+        stream.get(), sampleRate, (unsigned int) numChannels, format.bits, {}, 0));
+    if (output->writer == nullptr)
+        return (error = "cannot write a " + format.describe() + " WAV file at " + juce::String (sampleRate) +
+                        " Hz"),
+               nullptr;
+
+    stream.release(); // owned by the writer now
+    return output;
+}
+
+OutputFile::OutputFile (juce::File t, double rate, int channels, Format f)
+    : target (std::move (t))
+    , sampleRate (rate)
+    , numChannels (channels)
+    , format (f)
+{
+}
+
+OutputFile::~OutputFile()
+{
+    if (! committed)
+        discard();
+}
+
+void OutputFile::discard()
+{
+    writer.reset();
+    if (temporary != juce::File())
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+
+    for (int i = createdFolders.size(); --i >= 0;)
+        ::rmdir (createdFolders.getReference (i).getFullPathName().toRawUTF8());
+}
+
+juce::String OutputFile::failure (const juce::String& reason) const
+{
+    return "writing " + target.getFullPathName() + " failed: " + reason +
+           (targetExisted ? " (the existing file is kept as it was)" : "");
+}
+
+bool OutputFile::write (const juce::AudioBuffer<float>& buffer, juce::String& error)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (format.floatingPoint)
+        levels.add (buffer, numSamples);
+    else
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                // Fixed point ends at full scale: the writer clips there.
+                const auto sample = buffer.getSample (c, i);
+                if (std::abs (sample) > 1.0f)
+                    ++clipped;
+                levels.add (juce::jlimit (-1.0f, 1.0f, sample));
+            }
+
+    if (! writer->writeFromAudioSampleBuffer (buffer, 0, numSamples))
+        return (error = failure (status.failed() ? status.getErrorMessage() : "the WAV writer failed")),
+               false;
+    return true;
+}
+
+bool OutputFile::commit (juce::String& error)
+{
+    writer.reset(); // writes the header, then syncs and closes the file
+    if (status.failed())
+        return (error = failure (status.getErrorMessage())), false;
+
+    if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return (error = failure (systemError())), false;
+
+    committed = true;
+    return true;
+}
+} // namespace tamber::render

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "LevelMeter.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace tamber::render
+{
+/** The rendered WAV file, written into a temporary file beside the target and renamed over it
+    only once complete: until then, and whenever anything fails, every existing file stays as it
+    was. Measures what it writes: the file's own peak and, in a fixed-point format, the samples
+    clipped at full scale. */
+class OutputFile
+{
+public:
+    /** The sample format written: 32-bit float, or fixed point of `bits`. */
+    struct Format
+    {
+        int bits = 32;
+        bool floatingPoint = true;
+
+        juce::String describe() const;
+    };
+
+    /** Why `target` cannot be written, or an empty string: it is a folder or not a regular file,
+        is the input file itself (links resolved), has no ".wav" name, or its folder cannot be
+        written. Changes nothing on disk. */
+    static juce::String check (const juce::File& target, const juce::File& input);
+
+    /** Creates the folders missing on the way to the target and the temporary file beside it;
+        null with `error` set when they cannot be made. */
+    static std::unique_ptr<OutputFile> create (const juce::File& target, double sampleRate, int numChannels,
+                                               Format format, juce::String& error);
+
+    /** Unless committed, removes the temporary file and the folders it created. */
+    ~OutputFile();
+
+    /** Appends the buffer's samples to the file. */
+    bool write (const juce::AudioBuffer<float>& buffer, juce::String& error);
+
+    /** Completes the file and renames it over the target. */
+    bool commit (juce::String& error);
+
+    const juce::File& getTarget() const noexcept { return target; }
+    const Format& getFormat() const noexcept { return format; }
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumChannels() const noexcept { return numChannels; }
+    const LevelMeter& getLevels() const noexcept { return levels; }
+    juce::int64 getClippedSamples() const noexcept { return clipped; }
+
+private:
+    OutputFile (juce::File target, double sampleRate, int numChannels, Format);
+
+    juce::String failure (const juce::String& reason) const;
+    void discard();
+
+    juce::File target, temporary;
+    double sampleRate;
+    int numChannels;
+    Format format;
+    juce::Array<juce::File> createdFolders;
+    bool targetExisted = false, committed = false;
+
+    juce::Result status = juce::Result::ok(); // outlives the stream, which the writer owns
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    LevelMeter levels;
+    juce::int64 clipped = 0;
+};
+} // namespace tamber::render

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "HostedPlugin.h"
+
+#include <ostream>
+
+namespace tamber::render
+{
+/** The loaded plug-in's parameters by their IDs, in the host's order. A VST3 host sees only each
+    parameter's number (the hash of its ID); the IDs are the ones the plug-in's state names, and a
+    parameter its state leaves out is listed by its number. */
+class ParameterTable
+{
+public:
+    explicit ParameterTable (host::HostedPlugin& plugin);
+
+    struct Entry
+    {
+        juce::String id;
+        juce::AudioProcessorParameter* parameter = nullptr;
+    };
+
+    const std::vector<Entry>& getEntries() const noexcept { return entries; }
+
+    /** The parameter of a plug-in parameter ID, or null. */
+    juce::AudioProcessorParameter* find (const juce::String& id) const;
+
+    /** One line per parameter: ID, name, values (range or choices), unit and default. */
+    void print (std::ostream& out) const;
+
+private:
+    host::HostedPlugin& plugin;
+    std::vector<Entry> entries;
+};
+} // namespace tamber::render

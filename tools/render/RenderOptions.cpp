@@ -1,0 +1,207 @@
+#include "RenderOptions.h"
+
+#include "RenderLimits.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace tamber::render
+{
+namespace
+{
+    struct Option
+    {
+        const char* names; // as ArgumentList matches them: "--help|-h"
+        const char* shown; // in the usage
+        const char* value; // empty for a switch
+        const char* help;  // lines after the first indented
+    };
+
+    const Option options[] = {
+        { "--output", "--output <file>", "<file>",
+          "the WAV file to write (default out/render.wav); an existing file is\n"
+          "replaced only once the render is complete" },
+        { "--set", "--set <id>=<text>", "<id>=<text>",
+          "a parameter's value as text, read as the plug-in reads typed values:\n"
+          "b1_threshold=-30, phaseMode=Linear; repeat it for more parameters" },
+        { "--block", "--block <samples>", "<samples>", "host block size, 1 to 65536 (default 512)" },
+        { "--rate", "--rate <Hz>", "<Hz>",
+          "sample rate of the generated signal, 8000 to 768000 (default 48000)" },
+        { "--seconds", "--seconds <s>", "<s>",
+          "length of the generated signal in seconds, up to 3600 (default 8)" },
+        { "--keep-format", "--keep-format", "",
+          "write the input file's sample format instead of 32-bit float" },
+        { "--parameters", "--parameters", "",
+          "list the plug-in's parameters: ID, name, values, unit, default" },
+        { "--help|-h", "--help, -h", "", "print this help" },
+        { "--plugin", "--plugin <bundle>", "<bundle>",
+          "the VST3 bundle to render through (./run passes the installed one)" },
+    };
+
+    const Option* findOption (const juce::ArgumentList::Argument& arg)
+    {
+        for (const auto& option : options)
+            if (arg == option.names)
+                return &option;
+        return nullptr;
+    }
+
+    juce::String nameOf (const Option& option)
+    {
+        return juce::String (option.names).upToFirstOccurrenceOf ("|", false, false);
+    }
+
+    /** A number written in full, nothing after it, and finite. */
+    bool readNumber (const juce::String& text, double& value)
+    {
+        const auto utf8 = text.trim().toStdString();
+        char* end = nullptr;
+        value = std::strtod (utf8.c_str(), &end);
+        return ! utf8.empty() && end == utf8.c_str() + utf8.size() && std::isfinite (value);
+    }
+
+    double numberFor (const Option& option, const juce::String& text, double min, double max,
+                      const juce::String& range)
+    {
+        double value = 0.0;
+        if (! readNumber (text, value) || ! (value >= min && value <= max))
+            RenderOptions::failWithUsage (nameOf (option) + " " + text + ": it takes " + range);
+        return value;
+    }
+} // namespace
+
+void RenderOptions::fail (const juce::String& message)
+{
+    juce::ConsoleApplication::fail ("tamber-render: " + message, 1);
+    std::abort(); // fail() throws
+}
+
+void RenderOptions::failWithUsage (const juce::String& message) { fail (message + "\n\n" + usage()); }
+
+juce::String RenderOptions::usage()
+{
+    juce::String text;
+    text << "Usage: ./run [input] [options]\n"
+         << "       tamber-render --plugin <bundle.vst3> [input] [options]\n\n"
+         << "Renders audio offline through the plug-in, as a host does when it bounces: the input\n"
+         << "file, or without one a generated test signal, into a WAV file (32-bit float unless\n"
+         << "--keep-format). Relative paths are read from the folder ./run is run from.\n\n";
+
+    const auto line = [&text] (const juce::String& shown, const juce::String& help)
+    {
+        auto lines = juce::StringArray::fromLines (help);
+        text << "  " << shown.paddedRight (' ', 22) << lines[0] << "\n";
+        for (int i = 1; i < lines.size(); ++i)
+            text << juce::String().paddedRight (' ', 24) << lines[i] << "\n";
+    };
+
+    line ("input", "the audio file to render: WAV or AIFF, mono or stereo, 8000 to 768000 Hz");
+    for (const auto& option : options)
+        line (option.shown, option.help);
+
+    return text.trimEnd();
+}
+
+RenderOptions RenderOptions::parse (const juce::ArgumentList& args)
+{
+    RenderOptions result;
+    std::set<juce::String> given, settingIds;
+    bool rateGiven = false, secondsGiven = false;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto arg = args[i];
+
+        if (! arg.isOption())
+        {
+            if (result.input != juce::File())
+                failWithUsage ("a second input \"" + arg.text + "\": the tool renders one file");
+            result.input = arg.resolveAsFile();
+            continue;
+        }
+
+        const auto* option = findOption (arg);
+        if (option == nullptr)
+            failWithUsage ("unknown option " + arg.text);
+
+        const auto name = nameOf (*option);
+        if (name != "--set" && ! given.insert (name).second)
+            failWithUsage (name + " is given twice");
+
+        juce::String value;
+        if (juce::String (option->value).isEmpty())
+        {
+            if (arg.text.containsChar ('='))
+                failWithUsage (name + " takes no value");
+        }
+        else if (arg.text.containsChar ('='))
+            value = arg.getLongOptionValue();
+        else if (i + 1 < args.size() && ! args[i + 1].isOption())
+            value = args[++i].text;
+
+        if (juce::String (option->value).isNotEmpty() && value.isEmpty())
+            failWithUsage (name + " is missing its value " + option->value);
+
+        if (name == "--output")
+        {
+            if (value.endsWithChar ('/'))
+                failWithUsage ("--output " + value + " names a folder: --output takes a file name");
+            result.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (name == "--plugin")
+            result.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        else if (name == "--set")
+        {
+            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
+            if (! value.containsChar ('=') || id.isEmpty())
+                failWithUsage ("--set " + value + ": it takes <id>=<text>, as in --set b1_threshold=-30");
+            if (! settingIds.insert (id).second)
+                failWithUsage ("--set " + id + " is given twice");
+            result.settings.emplace_back (id, value.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (name == "--block")
+        {
+            if (! value.containsOnly ("0123456789") || value.length() > 6)
+                failWithUsage ("--block " + value + ": it takes a whole number of samples from 1 to 65536");
+            result.block = (int) numberFor (*option, value, limits::minBlock, limits::maxBlock,
+                                            "a whole number of samples from 1 to 65536");
+        }
+        else if (name == "--rate")
+        {
+            // A WAV file holds a whole number of hertz.
+            result.rate = numberFor (*option, value, limits::minRate, limits::maxRate,
+                                     "a whole number of hertz from 8000 to 768000");
+            if (result.rate != std::floor (result.rate))
+                failWithUsage ("--rate " + value + ": it takes a whole number of hertz from 8000 to 768000");
+            rateGiven = true;
+        }
+        else if (name == "--seconds")
+        {
+            result.seconds =
+                numberFor (*option, value, 0.0, limits::maxSeconds, "more than 0 and up to 3600 s");
+            secondsGiven = true;
+        }
+        else if (name == "--keep-format")
+            result.keepFormat = true;
+    }
+
+    if (result.plugin == juce::File())
+        fail ("--plugin <bundle.vst3> is required (./run passes the installed bundle)");
+
+    const auto generated = result.input == juce::File();
+    if (! generated && rateGiven)
+        failWithUsage ("--rate sets the generated signal's rate: a file renders at its own rate");
+    if (! generated && secondsGiven)
+        failWithUsage ("--seconds sets the generated signal's length: a file renders whole");
+    if (generated && result.keepFormat)
+        failWithUsage ("--keep-format keeps an input file's format: give an input file");
+    if (generated && std::llround (result.rate * result.seconds) < 1)
+        failWithUsage ("--seconds " + juce::String (result.seconds) + " is shorter than one sample");
+
+    if (result.output == juce::File())
+        result.output = juce::File::getCurrentWorkingDirectory().getChildFile ("out/render.wav");
+
+    return result;
+}
+} // namespace tamber::render
