@@ -380,6 +380,24 @@ namespace
         EXPECT_EQ (screen.analyzer.getPostReader().getEngine().getCurve().size(), 1u);
     }
 
+    TEST_F (SpectrumAnalyzerTest, AScaledEditorKeepsThePointsAndTheCurves)
+    {
+        // The editor scales its content with a transform: the analyzer keeps its size in its own units.
+        Screen screen;
+        test::Sine sine (48000.0, 1000.0, 0.25);
+        screen.postSignal = &sine;
+        screen.run (1.0);
+        const auto& engine = screen.analyzer.getPostReader().getEngine();
+        const auto before = engine.getCurve();
+
+        screen.analyzer.setTransform (juce::AffineTransform::scale (1.5f));
+        screen.frame (0.0);
+        EXPECT_EQ (screen.analyzer.getNumPoints(), 436);
+        EXPECT_EQ (engine.getAlive(), 1.0f);
+        ASSERT_EQ (engine.getCurve().size(), before.size());
+        EXPECT_EQ (engine.getCurve()[218], before[218]) << "no fresh start";
+    }
+
     /** Counts its paints and the areas they covered. */
     struct CountingAnalyzer : SpectrumAnalyzer
     {
