@@ -11,7 +11,9 @@ namespace tamber
 {
 namespace
 {
-    const juce::String knobHint { "Knobs: drag, Shift = fine, double-click = type value, Ctrl-click = reset" };
+    const juce::String knobHint {
+        "Knobs: drag, Shift = fine, double-click = type value, Ctrl-click = reset"
+    };
     const juce::String shortKnobHint { "Shift = fine, double-click = type, Ctrl-click = reset" };
 
     constexpr int minimumTextWidth = 90;

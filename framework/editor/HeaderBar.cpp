@@ -36,7 +36,11 @@ namespace
     /** The header's display font: weight classes of 100-unit steps from 450. */
     juce::Font headerFont (float size, int weight)
     {
-        const auto weightClass = weight < 450 ? 0 : weight < 550 ? 1 : weight < 650 ? 2 : weight < 750 ? 3 : 4;
+        const auto weightClass = weight < 450   ? 0
+                                 : weight < 550 ? 1
+                                 : weight < 650 ? 2
+                                 : weight < 750 ? 3
+                                                : 4;
 
         if (isSkin (Skin::black))
             return condensedFont (size, weightClass);
@@ -136,7 +140,8 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
 
     if (hover)
     {
-        g.setColour (isSkin (Skin::instrument) ? juce::Colours::black.withAlpha (0.05f) : p.surface5.withAlpha (0.7f));
+        g.setColour (isSkin (Skin::instrument) ? juce::Colours::black.withAlpha (0.05f)
+                                               : p.surface5.withAlpha (0.7f));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
     }
 
@@ -332,7 +337,8 @@ void HeaderBar::showRenameDialog (int entryIndex)
 {
     // The preset is found again by its file when the name arrives: the list may change meanwhile.
     const auto& entries = processor.presetManager.getEntries();
-    if (! juce::isPositiveAndBelow (entryIndex, (int) entries.size()) || entries[(size_t) entryIndex].isFactory)
+    if (! juce::isPositiveAndBelow (entryIndex, (int) entries.size()) ||
+        entries[(size_t) entryIndex].isFactory)
         return;
 
     const auto file = entries[(size_t) entryIndex].file;
@@ -369,12 +375,14 @@ namespace
 } // namespace
 
 void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
-                                const juce::String& okLabel, std::function<void (const juce::String&)> onConfirm)
+                                const juce::String& okLabel,
+                                std::function<void (const juce::String&)> onConfirm)
 {
     auto* host = getTopLevelComponent();
 
     prompt.reset();
-    prompt = std::make_unique<juce::AlertWindow> (promptTitle, juce::String(), juce::MessageBoxIconType::NoIcon);
+    prompt =
+        std::make_unique<juce::AlertWindow> (promptTitle, juce::String(), juce::MessageBoxIconType::NoIcon);
     prompt->addTextEditor ("text", initialText, {}, false);
     prompt->addButton (okLabel, 1, juce::KeyPress (juce::KeyPress::returnKey));
     prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
@@ -411,7 +419,8 @@ void HeaderBar::showNotice (const juce::String& noticeTitle)
     auto* host = getTopLevelComponent();
 
     notice.reset();
-    notice = std::make_unique<juce::AlertWindow> (noticeTitle, juce::String(), juce::MessageBoxIconType::NoIcon);
+    notice =
+        std::make_unique<juce::AlertWindow> (noticeTitle, juce::String(), juce::MessageBoxIconType::NoIcon);
     notice->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey),
                        juce::KeyPress (juce::KeyPress::escapeKey));
 
@@ -546,8 +555,8 @@ void HeaderBar::paintInstrument (juce::Graphics& g)
     const auto bx = brand.getX(), by = brand.getY(), bw = brand.getWidth(), bh = brand.getHeight();
 
     const auto e = juce::jmin (bw, 26.0f);
-    drawIcon (g, productEmblem (title), { bx + (e - 24.0f) / 2.0f, by + (bh - 24.0f) / 2.0f, 24.0f, 24.0f }, p.text,
-              2.1f);
+    drawIcon (g, productEmblem (title), { bx + (e - 24.0f) / 2.0f, by + (bh - 24.0f) / 2.0f, 24.0f, 24.0f },
+              p.text, 2.1f);
 
     const auto kind = productKind (title).toLowerCase();
     const auto tx = bx + e + juce::jmin (bw - e, 10.0f);
@@ -559,9 +568,10 @@ void HeaderBar::paintInstrument (juce::Graphics& g)
 
     g.setFont (font);
     g.setColour (p.text);
-    drawTextLinePixelAligned (g, kind, (float) juce::roundToInt (tx),
-                              (float) juce::roundToInt (by + bh / 2.0f + (font.getAscent() - font.getDescent()) / 2.0f),
-                              juce::Justification::left);
+    drawTextLinePixelAligned (
+        g, kind, (float) juce::roundToInt (tx),
+        (float) juce::roundToInt (by + bh / 2.0f + (font.getAscent() - font.getDescent()) / 2.0f),
+        juce::Justification::left);
 
     const juce::String wordmark ("tamber audio");
     const auto wordmarkFont = geistFont (12.88f, 1);
@@ -570,9 +580,10 @@ void HeaderBar::paintInstrument (juce::Graphics& g)
     {
         g.setFont (wordmarkFont);
         g.setColour (p.textSecondary);
-        drawTextPixelAligned (g, wordmark,
-                              { (float) (saveButton.getRight() + 14), 0.0f, (float) wordmarkRoom, (float) getHeight() },
-                              juce::Justification::centredRight, false);
+        drawTextPixelAligned (
+            g, wordmark,
+            { (float) (saveButton.getRight() + 14), 0.0f, (float) wordmarkRoom, (float) getHeight() },
+            juce::Justification::centredRight, false);
     }
 
     g.setColour (p.text);
@@ -588,8 +599,8 @@ void HeaderBar::paintStudio (juce::Graphics& g)
     const auto& p = currentPalette();
     const auto& accent = p.accent;
 
-    g.setGradientFill (juce::ColourGradient (p.surface2.withAlpha (0.9f), 0.0f, 0.0f, p.surface1.withAlpha (0.9f), 0.0f,
-                                             (float) getHeight(), false));
+    g.setGradientFill (juce::ColourGradient (p.surface2.withAlpha (0.9f), 0.0f, 0.0f,
+                                             p.surface1.withAlpha (0.9f), 0.0f, (float) getHeight(), false));
     g.fillAll();
     g.setColour (p.line);
     g.drawHorizontalLine (getHeight() - 1, 0.0f, (float) getWidth());
@@ -601,9 +612,11 @@ void HeaderBar::paintStudio (juce::Graphics& g)
     const auto t = take (rest, 34.0f);
     const juce::Rectangle<float> tile (bx + (t - 32.0f) / 2.0f, by + (bh - 32.0f) / 2.0f, 32.0f, 32.0f);
     g.setGradientFill (juce::ColourGradient (accent.primary.withMultipliedAlpha (0.2f), tile.getTopLeft(),
-                                             accent.secondary.withMultipliedAlpha (0.2f), tile.getBottomRight(), false));
+                                             accent.secondary.withMultipliedAlpha (0.2f),
+                                             tile.getBottomRight(), false));
     g.fillRoundedRectangle (tile, 8.0f);
-    drawIcon (g, productEmblem (title), { tile.getX() + 6.0f, tile.getY() + 6.0f, 20.0f, 20.0f }, accent.primary, 2.0f);
+    drawIcon (g, productEmblem (title), { tile.getX() + 6.0f, tile.getY() + 6.0f, 20.0f, 20.0f },
+              accent.primary, 2.0f);
 
     take (rest, 10.0f);
     const auto columnX = bx + brand.getWidth() - rest;
@@ -623,7 +636,8 @@ void HeaderBar::paintStudio (juce::Graphics& g)
 
     g.setFont (geistFont (19.04f, 3));
     g.setColour (p.text);
-    drawTextPixelAligned (g, productKind (title), { columnX, by + captionHeight, columnWidth, bh - captionHeight },
+    drawTextPixelAligned (g, productKind (title),
+                          { columnX, by + captionHeight, columnWidth, bh - captionHeight },
                           juce::Justification::topLeft, true);
 
     const auto group = presetGroupBounds().toFloat();
@@ -673,7 +687,8 @@ void HeaderBar::paintBlack (juce::Graphics& g)
     glyphs.addLineOfText (wordFont, word, wordX, centreY + 0.36f * wordFont.getAscent());
     juce::Path lettering;
     glyphs.createPath (lettering);
-    lettering.applyTransform (juce::AffineTransform::rotation (-0.0523599f, wordX + wordSlot / 2.0f, centreY));
+    lettering.applyTransform (
+        juce::AffineTransform::rotation (-0.0523599f, wordX + wordSlot / 2.0f, centreY));
     g.setGradientFill (metalGradient (lettering.getBounds(), 1.0f));
     g.fillPath (lettering);
 
@@ -681,8 +696,8 @@ void HeaderBar::paintBlack (juce::Graphics& g)
     const auto columnX = bx + brand.getWidth() - rest;
     g.setFont (interFont (14.0f, 3));
     g.setColour (p.text);
-    drawTextPixelAligned (g, productKind (title), { columnX, by, rest, 0.52f * bh }, juce::Justification::bottomLeft,
-                          true);
+    drawTextPixelAligned (g, productKind (title), { columnX, by, rest, 0.52f * bh },
+                          juce::Justification::bottomLeft, true);
     g.setFont (interFont (11.0f, 2));
     g.setColour (p.textTertiary);
     drawTextPixelAligned (g, "Quillane Engineering", { columnX, by + 0.52f * bh, rest, 0.48f * bh },

@@ -201,8 +201,8 @@ PresetBrowser::PresetBrowser (TamberProcessor& processorToUse, juce::Component& 
     list.getViewport()->setScrollBarThickness (8);
     list.addMouseListener (this, true);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &list, &defaultKey, &initKey, &revertKey,
-                                                             &saveKey, &moreKey })
+    for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &list, &defaultKey, &initKey,
+                                                             &revertKey, &saveKey, &moreKey })
         addAndMakeVisible (c);
 
     auto& presets = processor.presetManager;
@@ -338,15 +338,15 @@ void PresetBrowser::showActionsMenu()
     const auto name = presets.getCurrentPresetName();
     const auto index = presets.getCurrentIndex();
     const auto& entries = presets.getEntries();
-    const auto isUser = juce::isPositiveAndBelow (index, (int) entries.size()) && ! entries[(size_t) index].isFactory;
+    const auto isUser =
+        juce::isPositiveAndBelow (index, (int) entries.size()) && ! entries[(size_t) index].isFactory;
 
     juce::PopupMenu menu;
 
     if (index >= 0)
     {
-        menu.addItem (toggleFavourite, presets.isFavourite (index)
-                                           ? "Remove \"" + name + "\" from favourites"
-                                           : "Add \"" + name + "\" to favourites");
+        menu.addItem (toggleFavourite, presets.isFavourite (index) ? "Remove \"" + name + "\" from favourites"
+                                                                   : "Add \"" + name + "\" to favourites");
         if (isUser)
         {
             menu.addItem (renamePreset, "Rename \"" + name + "\"...");
@@ -431,7 +431,8 @@ void PresetBrowser::paint (juce::Graphics& g)
     g.setColour (instrumentSkin() ? p.surface3 : p.surface4);
     g.fillRoundedRectangle (r, corner);
 
-    const juce::Rectangle<float> outline (r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
+    const juce::Rectangle<float> outline (r.getX() + 0.5f, r.getY() + 0.5f,
+                                          juce::jmax (r.getWidth() - 1.0f, 0.0f),
                                           juce::jmax (r.getHeight() - 1.0f, 0.0f));
     g.setColour (instrumentSkin() ? p.text : p.lineStrong);
     g.drawRoundedRectangle (outline, corner, instrumentSkin() ? 1.5f : 1.0f);
@@ -533,7 +534,8 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const BrowserRow& row, in
     auto textWidth = c - z;
 
     const auto star = starPath();
-    const auto centre = juce::Point<float> (c + 14.0f - z + (z - 14.0f) / 2.0f + 7.0f, (b - 14.0f) / 2.0f + 1.0f + 7.0f);
+    const auto centre =
+        juce::Point<float> (c + 14.0f - z + (z - 14.0f) / 2.0f + 7.0f, (b - 14.0f) / 2.0f + 1.0f + 7.0f);
     const auto placed = juce::AffineTransform::translation (centre);
 
     if (presets.isFavourite (entry))
@@ -582,7 +584,8 @@ void PresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
     const auto entry = rows[(size_t) row].index;
     selectedIndex = entry;
 
-    const auto rowWidth = e.eventComponent != nullptr ? e.eventComponent->getWidth() : list.getVisibleRowWidth();
+    const auto rowWidth =
+        e.eventComponent != nullptr ? e.eventComponent->getWidth() : list.getVisibleRowWidth();
     if (e.x < rowWidth - starZone)
         presets.loadPreset (entry);
     else

@@ -21,7 +21,8 @@ juce::Path productEmblem (const juce::String& title)
 
     // A bar graph of four bands.
     juce::Path path;
-    for (const auto& [x, top] : { std::pair { 4.5f, 13.0f }, { 9.5f, 7.5f }, { 14.5f, 10.5f }, { 19.5f, 4.0f } })
+    for (const auto& [x, top] :
+         { std::pair { 4.5f, 13.0f }, { 9.5f, 7.5f }, { 14.5f, 10.5f }, { 19.5f, 4.0f } })
     {
         path.startNewSubPath (x, 20.0f);
         path.lineTo (x, top);

@@ -38,7 +38,8 @@ bool pinRenderingLibraries()
     if (! kernel.open ("kernel32.dll"))
         return true;
 
-    pinLoadedLibraries (reinterpret_cast<GetModuleHandleExFunction> (kernel.getFunction ("GetModuleHandleExW")));
+    pinLoadedLibraries (
+        reinterpret_cast<GetModuleHandleExFunction> (kernel.getFunction ("GetModuleHandleExW")));
     kernel.close();
     return true;
 }

@@ -11,7 +11,7 @@ namespace tamber
 {
 /** The Windows loader's GetModuleHandleExW: flags, module name, the module's handle (out). */
 using GetModuleHandleExFunction = int (JUCE_CALLTYPE*) (unsigned long flags, const wchar_t* moduleName,
-                                                       void** module);
+                                                        void** module);
 
 /** Once per process: pins those of the Direct2D, Direct3D 11, DXGI, DirectComposition and
     DirectWrite libraries that are loaded now, through "GetModuleHandleExW" of "kernel32.dll"; loads

@@ -88,7 +88,8 @@ void TamberEditor::Content::paintInstrumentFrame (juce::Graphics& g) const
         return;
 
     g.setColour (juce::Colours::black.withAlpha (0.1f));
-    g.fillRoundedRectangle (fx - 2.0f, fy + 10.0f, juce::jmax (0.0f, fw + 4.0f), juce::jmax (0.0f, fh), 14.0f);
+    g.fillRoundedRectangle (fx - 2.0f, fy + 10.0f, juce::jmax (0.0f, fw + 4.0f), juce::jmax (0.0f, fh),
+                            14.0f);
     g.setColour (p.surface0);
     g.fillRoundedRectangle (fx, fy + 6.0f, fw, fh, 14.0f);
     g.setColour (p.surface3);
@@ -105,15 +106,17 @@ void TamberEditor::Content::paintInstrumentFrame (juce::Graphics& g) const
 }
 
 //==============================================================================
-void TamberEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+void TamberEditor::Constrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                             const juce::Rectangle<int>& previous,
                                              const juce::Rectangle<int>& limits, bool isStretchingTop,
                                              bool isStretchingLeft, bool isStretchingBottom,
                                              bool isStretchingRight)
 {
     if (isCornerDrag && isCornerDrag())
     {
-        juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, isStretchingTop, isStretchingLeft,
-                                                       isStretchingBottom, isStretchingRight);
+        juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, isStretchingTop,
+                                                       isStretchingLeft, isStretchingBottom,
+                                                       isStretchingRight);
         return;
     }
 
@@ -232,9 +235,10 @@ void TamberEditor::finishSetup()
 {
     setOpaque (true);
     constrainer.setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
-    constrainer.setSizeLimits (juce::roundToInt (baseWidth * 0.6), juce::roundToInt (baseHeight * 0.6), 3 * baseWidth,
-                               3 * baseHeight);
-    constrainer.isCornerDrag = [this] { return resizableCorner != nullptr && resizableCorner->isMouseButtonDown (false); };
+    constrainer.setSizeLimits (juce::roundToInt (baseWidth * 0.6), juce::roundToInt (baseHeight * 0.6),
+                               3 * baseWidth, 3 * baseHeight);
+    constrainer.isCornerDrag = [this]
+    { return resizableCorner != nullptr && resizableCorner->isMouseButtonDown (false); };
     setConstrainer (&constrainer);
     setResizable (true, true);
 
@@ -255,7 +259,8 @@ void TamberEditor::resized()
 
     const auto s = juce::jmin ((float) h / (float) baseHeight, (float) w / (float) baseWidth);
     content.setTransform (juce::AffineTransform::scale (s).translated (
-        std::floor (0.5f * ((float) w - s * (float) baseWidth)), std::floor (0.5f * ((float) h - s * (float) baseHeight))));
+        std::floor (0.5f * ((float) w - s * (float) baseWidth)),
+        std::floor (0.5f * ((float) h - s * (float) baseHeight))));
     processor.setUiScale (s);
 
     if (paintScale <= 0.0f)
@@ -300,12 +305,14 @@ void TamberEditor::keepAspect()
     const juce::Point<int> size (w, h);
     const auto baseAspect = (double) baseWidth / (double) baseHeight;
 
-    if (h > 0 && std::abs (((double) w / (double) h) / baseAspect - 1.0) >= aspectTolerance && size != lastCorrectedSize)
+    if (h > 0 && std::abs (((double) w / (double) h) / baseAspect - 1.0) >= aspectTolerance &&
+        size != lastCorrectedSize)
     {
         lastCorrectedSize = size;
         const auto rw = lastAcceptedSize.x > 0 ? std::abs ((double) w / lastAcceptedSize.x - 1.0) : 1.0;
         const auto rh = lastAcceptedSize.y > 0 ? std::abs ((double) h / lastAcceptedSize.y - 1.0) : 0.0;
-        const auto scale = limitScale (rw >= rh ? (float) w / (float) baseWidth : (float) h / (float) baseHeight);
+        const auto scale =
+            limitScale (rw >= rh ? (float) w / (float) baseWidth : (float) h / (float) baseHeight);
 
         setSize (juce::roundToInt ((float) baseWidth * scale), juce::roundToInt ((float) baseHeight * scale));
         checkParentAfterCorrection = true;
@@ -351,7 +358,8 @@ void TamberEditor::layoutShell (juce::Rectangle<int> bounds)
 
     if (isSkin (Skin::instrument))
     {
-        content.frame = juce::Rectangle<int> (bounds.getX() + 12, bounds.getY() + 10, juce::jmax (0, bounds.getWidth() - 24),
+        content.frame = juce::Rectangle<int> (bounds.getX() + 12, bounds.getY() + 10,
+                                              juce::jmax (0, bounds.getWidth() - 24),
                                               juce::jmax (0, bounds.getHeight() - 26))
                             .toFloat();
         const auto frame = content.frame.toNearestInt();
@@ -387,9 +395,9 @@ void TamberEditor::updateMatchLabel()
         text << " " << (g > 0.0f ? "+" : g < 0.0f ? "-" : "") << juce::String (std::abs (g), 1);
     }
 
-    if (matchChip.getCaption() != text)
+    if (matchChip.text != text)
     {
-        matchChip.setCaption (text);
+        matchChip.text = text;
         matchChip.repaint();
     }
 }
