@@ -80,9 +80,11 @@ namespace
         return w;
     }
 
+    using AlertSlot = std::unique_ptr<juce::AlertWindow> HeaderBar::*;
+
     /** Destroys the window later, unless the header has replaced it meanwhile. */
-    void postDestruction (juce::Component::SafePointer<HeaderBar> header,
-                          std::unique_ptr<juce::AlertWindow> HeaderBar::*slot, juce::AlertWindow* window);
+    void postDestruction (juce::Component::SafePointer<HeaderBar> header, AlertSlot slot,
+                          juce::Component::SafePointer<juce::AlertWindow> window);
 } // namespace
 
 //==============================================================================
@@ -281,12 +283,12 @@ void HeaderBar::showPresetBrowser (const juce::String& query)
 
     browser = std::make_unique<PresetBrowser> (processor, presetField);
     const juce::Component::SafePointer<HeaderBar> safe (this);
-    browser->onDismiss = [safe, asked = browser.get()]
+    browser->onDismiss = [safe, asked = juce::Component::SafePointer<PresetBrowser> (browser.get())]
     {
         juce::MessageManager::callAsync (
             [safe, asked]
             {
-                if (safe != nullptr && safe->browser.get() == asked)
+                if (safe != nullptr && asked != nullptr && safe->browser.get() == asked.getComponent())
                     safe->closeBrowser();
             });
     };
@@ -362,13 +364,14 @@ void HeaderBar::showRenameDialog (int entryIndex)
 
 namespace
 {
-    void postDestruction (juce::Component::SafePointer<HeaderBar> header,
-                          std::unique_ptr<juce::AlertWindow> HeaderBar::*slot, juce::AlertWindow* window)
+    void postDestruction (juce::Component::SafePointer<HeaderBar> header, AlertSlot slot,
+                          juce::Component::SafePointer<juce::AlertWindow> window)
     {
         juce::MessageManager::callAsync (
             [header, slot, window]
             {
-                if (header != nullptr && ((*header).*slot).get() == window)
+                if (header != nullptr && window != nullptr &&
+                    ((*header).*slot).get() == window.getComponent())
                     ((*header).*slot).reset();
             });
     }
@@ -397,12 +400,13 @@ void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::Str
     }
 
     const juce::Component::SafePointer<HeaderBar> safe (this);
-    auto* asked = prompt.get();
+    const juce::Component::SafePointer<juce::AlertWindow> asked (prompt.get());
     prompt->enterModalState (true,
                              juce::ModalCallbackFunction::create (
                                  [safe, asked, onConfirm = std::move (onConfirm)] (int result)
                                  {
-                                     if (safe == nullptr || safe->prompt.get() != asked)
+                                     if (safe == nullptr || asked == nullptr ||
+                                         safe->prompt.get() != asked.getComponent())
                                          return;
 
                                      const auto text = asked->getTextEditorContents ("text").trim();
@@ -428,7 +432,7 @@ void HeaderBar::showNotice (const juce::String& noticeTitle)
     notice->setCentrePosition (host->getLocalBounds().getCentre());
 
     const juce::Component::SafePointer<HeaderBar> safe (this);
-    auto* shown = notice.get();
+    const juce::Component::SafePointer<juce::AlertWindow> shown (notice.get());
     notice->enterModalState (true,
                              juce::ModalCallbackFunction::create (
                                  [safe, shown] (int)

@@ -298,11 +298,16 @@ void PresetBrowser::refresh()
     hoveredIndex = -1;
     list.updateContent();
     list.repaint();
-
-    if (const auto row = firstRowShowing (selectedIndex); row >= 0)
-        list.scrollToEnsureRowIsOnscreen (row);
+    scrollToSelection();
 
     revertKey.setActive (presets.isEdited());
+}
+
+void PresetBrowser::scrollToSelection()
+{
+    // Before the list has a height, JUCE would scroll the row to the top; resized does it then.
+    if (const auto row = firstRowShowing (selectedIndex); row >= 0 && list.getHeight() > 0)
+        list.scrollToEnsureRowIsOnscreen (row);
 }
 
 void PresetBrowser::moveSelection (int delta)
@@ -457,6 +462,8 @@ void PresetBrowser::resized()
     searchBox.setBounds (x, y, w, s);
     const auto listTop = y + s + g1;
     list.setBounds (x, listTop, w, listHeight);
+
+    scrollToSelection();
 
     const auto keyTop = listTop + listHeight + g2;
     auto left = w;

@@ -101,6 +101,7 @@ private:
     void paintPresetRow (juce::Graphics& g, const BrowserRow& row, int width, int height) const;
     bool isPresetRow (int row) const;
     int firstRowShowing (int entryIndex) const;
+    void scrollToSelection();
     bool isInsideList (const juce::MouseEvent& e) const;
     void setHoveredIndex (int entryIndex);
     void dismiss();

@@ -88,6 +88,9 @@ void ShellTest::TearDown()
 
 void ShellTest::open (std::optional<Skin> skin)
 {
+    // The pointer starts outside the window, wherever an earlier test left it.
+    juce::Desktop::setMousePosition ({ 1275, 1019 });
+    pump (10);
     forcedSkin() = skin;
     editor = std::make_unique<ShellEditor> (*processor);
     frame = std::make_unique<HostFrame>();
@@ -95,6 +98,7 @@ void ShellTest::open (std::optional<Skin> skin)
     frame->setTopLeftPosition (20, 20);
     shown = std::make_unique<OnDesktop> (*frame);
     input = std::make_unique<PeerInput> (*frame);
+    input->movesPointer = true;
 }
 
 void ShellTest::close()
@@ -178,9 +182,9 @@ void hoverMenuItem (juce::Component& item)
     auto* window = item.getTopLevelComponent();
     const auto centre = window->getLocalPoint (&item, item.getLocalBounds().toFloat().getCentre());
 
-    // Menus also poll the pointer's real position: it goes where the events say it is.
-    juce::Desktop::setMousePosition (window->localPointToGlobal (centre).roundToInt());
-    PeerInput (*window).move (centre);
+    PeerInput menuInput (*window);
+    menuInput.movesPointer = true;
+    menuInput.move (centre);
 }
 
 bool clickMenuItem (const juce::String& title)
@@ -193,7 +197,9 @@ bool clickMenuItem (const juce::String& title)
     pump (300);
 
     auto* window = item->getTopLevelComponent();
-    PeerInput (*window).click (window->getLocalPoint (item, item->getLocalBounds().toFloat().getCentre()));
+    PeerInput menuInput (*window);
+    menuInput.movesPointer = true;
+    menuInput.click (window->getLocalPoint (item, item->getLocalBounds().toFloat().getCentre()));
     pump (150);
     return true;
 }
