@@ -84,10 +84,12 @@ namespace
     TEST_F (Prompt, APostedDestructionLeavesAPromptOpenedSince)
     {
         open();
-        openSavePrompt();
-        input->key (juce::KeyPress (juce::KeyPress::escapeKey)); // its destruction is posted later
+        auto* first = openSavePrompt();
+        ASSERT_NE (first, nullptr);
 
-        // Before that message arrives the user opens the prompt again.
+        // Dismissed as Cancel does: its callback runs by message and posts its destruction; the
+        // user opens the prompt again before that destruction arrives.
+        first->exitModalState (0);
         juce::MessageManager::callAsync (
             [this]
             {
