@@ -172,6 +172,15 @@ namespace
             type ("drum");
             pump (30);
             savePng (snapshot (b, 2.0f), "browser-skin" + juce::String (static_cast<int> (skin)) + ".png");
+
+            key (juce::KeyPress::escapeKey);
+            pump (30);
+            input->click (centreOf (editor->header.saveButton));
+            pump (30);
+            ASSERT_NE (editor->header.getPrompt(), nullptr);
+            savePng (snapshot (*frame, 1.0f),
+                     "prompt-skin" + juce::String (static_cast<int> (skin)) + ".png");
+            editor->header.getPrompt()->exitModalState (0);
             close();
         }
     }
@@ -396,7 +405,16 @@ namespace
         ASSERT_TRUE (presets().saveUserPreset ("Taken"));
         presets().loadPreset (indexOf ("Mine"));
         open();
-        const auto before = presets().getPresetsFolder().findChildFiles (juce::File::findFiles, false).size();
+        const auto files = [this]
+        {
+            juce::StringArray contents;
+            for (const auto& f : presets().getPresetsFolder().findChildFiles (
+                     juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+                contents.add (f.getFileName() + ":" + f.loadFileAsString());
+            contents.sort (false);
+            return contents;
+        };
+        const auto before = files();
 
         // A name that must not become a file name.
         input->click (centreOf (editor->header.saveButton));
@@ -409,6 +427,7 @@ namespace
         key (juce::KeyPress::returnKey);
         pump (50);
         EXPECT_EQ (editor->header.getNotice(), nullptr);
+        EXPECT_EQ (files(), before);
 
         // A name another preset has.
         auto& b = openBrowser();
@@ -417,7 +436,8 @@ namespace
         pump (30);
         answerPrompt ("Taken");
         EXPECT_EQ (noticeTitle(), "Preset not renamed");
-        EXPECT_TRUE (presetFile ("Mine").existsAsFile());
+        EXPECT_EQ (files(), before);
+        EXPECT_EQ (presets().getCurrentPresetName(), "Mine");
         key (juce::KeyPress::escapeKey);
         pump (50);
 
@@ -443,7 +463,6 @@ namespace
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 40.0f);
         EXPECT_NE (presets().getCurrentPresetName(), "Default");
         userFolder().deleteFile();
-        juce::ignoreUnused (before);
     }
 
     TEST_F (Browser, AnEntryThatChangedBehindTheOpenMenuIsLeftAlone)

@@ -52,7 +52,7 @@ public:
 private:
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
 
-    juce::Component* editor = nullptr;
+    juce::Component::SafePointer<juce::Component> editor; // the test may delete it first
     bool resizing = false;
 };
 
