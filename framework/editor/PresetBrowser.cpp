@@ -648,6 +648,11 @@ void PresetBrowser::mouseDown (const juce::MouseEvent& e)
         anchor.isParentOf (clicked))
         return;
 
+    // A dialog shown over the editor is a window of its own for the user.
+    if (clicked->findParentComponentOfClass<juce::AlertWindow>() != nullptr ||
+        dynamic_cast<juce::AlertWindow*> (clicked) != nullptr)
+        return;
+
     if (clicked->getTopLevelComponent() == getTopLevelComponent())
         dismiss();
 }

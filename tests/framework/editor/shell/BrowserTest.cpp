@@ -462,6 +462,19 @@ namespace
         EXPECT_EQ (noticeTitle(), "Preset not saved");
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 40.0f);
         EXPECT_NE (presets().getCurrentPresetName(), "Default");
+
+        // Its OK button closes the message and leaves the browser open.
+        auto* notice = editor->header.getNotice();
+        ASSERT_NE (notice, nullptr);
+        juce::Button* ok = nullptr;
+        for (auto* child : notice->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                ok = button;
+        ASSERT_NE (ok, nullptr);
+        input->click (centreOf (*ok));
+        pump (50);
+        EXPECT_EQ (editor->header.getNotice(), nullptr);
+        EXPECT_NE (browser(), nullptr);
         userFolder().deleteFile();
     }
 
