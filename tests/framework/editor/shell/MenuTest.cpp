@@ -27,7 +27,6 @@ namespace
             auto* item = findMenuItem (title);
             if (item == nullptr)
                 return nullptr;
-            auto* window = item->getTopLevelComponent();
             hoverMenuItem (*item);
             pump (400);
             const auto windows = menuWindows();
