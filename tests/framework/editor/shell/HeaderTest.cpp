@@ -54,12 +54,12 @@ namespace
         EXPECT_FALSE (field.edited);
 
         processor->setPlainValue ("mix", 40.0f);
-        pump (260);
+        pump (300); // the 4 Hz poll, with room for a loaded machine
         EXPECT_TRUE (field.edited);
         savePng (snapshot (editor->header, 2.0f), "header-edited-black.png");
 
         processor->setPlainValue ("mix", 100.0f);
-        pump (260);
+        pump (300);
         EXPECT_FALSE (field.edited);
     }
 
