@@ -1,0 +1,93 @@
+// The bundle's own editor in a host's window: opened, resized by the host on and off the design
+// aspect, closed while the settings menu and then the save prompt are open, and reopened at the
+// size it was left at.
+
+#include "HostTestSupport.h"
+#include "XInput.h"
+
+using namespace tamber::host;
+using namespace tamber::host::test;
+
+namespace
+{
+juce::Point<int> windowSize (const juce::Component& window)
+{
+    return { window.getWidth(), window.getHeight() };
+}
+
+double storedScale (HostedPlugin& plugin)
+{
+    const auto state = plugin.getComponentState();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    return xml != nullptr ? xml->getDoubleAttribute ("uiScale", -1.0) : -1.0;
+}
+
+/** A point of the editor's design, on the screen, for the window at the scale. */
+juce::Point<int> onScreen (const juce::Component& window, juce::Point<float> design, float scale)
+{
+    return window.localPointToGlobal ((design * scale).roundToInt());
+}
+} // namespace
+
+TEST (HostEditorShell, ResizedThenClosedWithAMenuAndAPromptOpenAndReopenedAtItsSize)
+{
+    auto plugin = loadOrFail (OSTREL_BUNDLE);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->openEditor());
+    auto* window = plugin->editorWindow();
+    ASSERT_NE (window, nullptr);
+    window->setTopLeftPosition (10, 10);
+    HostedPlugin::pumpMessages (100);
+    EXPECT_EQ (windowSize (*window), juce::Point<int> (960, 640));
+    EXPECT_DOUBLE_EQ (storedScale (*plugin), 1.0);
+
+    // The host asks for sizes; the plug-in's answer keeps the aspect and the limits.
+    window->setSize (1200, 800);
+    HostedPlugin::pumpMessages (100);
+    EXPECT_EQ (windowSize (*window), juce::Point<int> (1200, 800));
+    EXPECT_DOUBLE_EQ (storedScale (*plugin), 1.25);
+
+    window->setSize (1300, 700);
+    HostedPlugin::pumpMessages (100);
+    EXPECT_EQ (windowSize (*window), juce::Point<int> (1050, 700));
+    EXPECT_NEAR (storedScale (*plugin), 1.09375, 1.0e-6);
+
+    window->setSize (100, 100);
+    HostedPlugin::pumpMessages (100);
+    EXPECT_EQ (windowSize (*window), juce::Point<int> (576, 384));
+
+    window->setSize (1050, 700);
+    HostedPlugin::pumpMessages (400);
+    const auto scale = 1.09375f;
+
+    // The settings menu opens in a window of its own; the editor closes under it.
+    const auto windowsBefore = XInput::mappedTopLevelWindows();
+    ASSERT_TRUE (XInput::click (onScreen (*window, { 933.0f, 25.0f }, scale)));
+    HostedPlugin::pumpMessages (300);
+    EXPECT_GT (XInput::mappedTopLevelWindows(), windowsBefore) << "the settings menu is open";
+    plugin->closeEditor();
+    HostedPlugin::pumpMessages (500);
+    EXPECT_LT (XInput::mappedTopLevelWindows(), windowsBefore) << "the window and its menu are gone";
+
+    // Reopened at the size it had; the save prompt is drawn over the empty product area.
+    ASSERT_TRUE (plugin->openEditor());
+    window = plugin->editorWindow();
+    window->setTopLeftPosition (10, 10);
+    HostedPlugin::pumpMessages (200);
+    EXPECT_EQ (windowSize (*window), juce::Point<int> (1050, 700));
+
+    const auto centre =
+        juce::Rectangle<int> (200, 60).withCentre (onScreen (*window, { 480.0f, 320.0f }, scale));
+    const auto litBefore = XInput::litPixels (centre, 40);
+    ASSERT_TRUE (XInput::click (onScreen (*window, { 631.0f, 25.0f }, scale)));
+    HostedPlugin::pumpMessages (300);
+    EXPECT_GT (XInput::litPixels (centre, 40), litBefore + 100) << "the save prompt is open";
+    plugin->closeEditor();
+    HostedPlugin::pumpMessages (300);
+
+    ASSERT_TRUE (plugin->openEditor());
+    HostedPlugin::pumpMessages (100);
+    EXPECT_EQ (windowSize (*plugin->editorWindow()), juce::Point<int> (1050, 700));
+    plugin->closeEditor();
+    HostedPlugin::pumpMessages (100);
+}
