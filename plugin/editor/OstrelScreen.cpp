@@ -37,13 +37,6 @@ namespace
         return tamber::withTypographicMinus (juce::String (std::abs (db) < 0.05f ? 0.0f : db, 1)) + " dB";
     }
 
-    juce::String frequencyText (float hz)
-    {
-        if (hz >= 1000.0f)
-            return juce::String (hz / 1000.0f, hz < 10000.0f ? 2 : 1) + " kHz";
-        return juce::String (juce::roundToInt (hz)) + " Hz";
-    }
-
     juce::Path diamond (juce::Point<float> c, float halfDiagonal)
     {
         juce::Path path;
@@ -165,6 +158,20 @@ juce::ParameterAttachment& OstrelScreen::attachmentOf (Handle h) const
 {
     const auto i = h.kind == HandleKind::crossover ? 4 + h.index : h.index;
     return *attachments[(size_t) i];
+}
+
+juce::String OstrelScreen::frequencyReadout (float hz)
+{
+    if (hz >= 1000.0f)
+        return juce::String (hz / 1000.0f, hz < 10000.0f ? 2 : 1) + " kHz";
+    return juce::String (juce::roundToInt (hz)) + " Hz";
+}
+
+juce::String OstrelScreen::getStatusText (int band) const
+{
+    if (isBypassed (band))
+        return "BYPASS";
+    return isSoloed (band) ? "SOLO  " + readouts[(size_t) band] : readouts[(size_t) band];
 }
 
 bool OstrelScreen::isSoloed (int band) const { return isOn (processor.bandParams[band].solo); }
@@ -649,11 +656,9 @@ void OstrelScreen::paintBandLabels (juce::Graphics& g)
         drawLabel (g, bandCaptions[i], centre, 104.0f, nameAlpha, 15.0f,
                    juce::Justification::horizontallyCentred, 3, minX, maxX);
 
-        const auto& readout = readouts[(size_t) i];
-        const auto status = bypassed ? juce::String ("BYPASS") : soloed ? "SOLO  " + readout : readout;
         const auto statusAlpha = (bypassed || soloed) ? 1.0f : silenced ? 0.3f : 0.55f;
-        drawLabel (g, status, centre, 120.0f, statusAlpha, 13.0f, juce::Justification::horizontallyCentred, 2,
-                   minX, maxX);
+        drawLabel (g, getStatusText (i), centre, 120.0f, statusAlpha, 13.0f,
+                   juce::Justification::horizontallyCentred, 2, minX, maxX);
     }
 }
 
@@ -716,11 +721,11 @@ void OstrelScreen::paintHandles (juce::Graphics& g)
         const auto x = xForHz (f);
         const auto y = circleHeight * plotH - 10.0f;
         if (plotArea.getRight() > x + 80.0f)
-            drawLabel (g, frequencyText (f), x + 13.0f, y, 0.95f, 13.0f, juce::Justification::left, 3, minX,
-                       maxX);
+            drawLabel (g, frequencyReadout (f), x + 13.0f, y, 0.95f, 13.0f, juce::Justification::left, 3,
+                       minX, maxX);
         else
-            drawLabel (g, frequencyText (f), x - 13.0f, y, 0.95f, 13.0f, juce::Justification::right, 3, minX,
-                       maxX);
+            drawLabel (g, frequencyReadout (f), x - 13.0f, y, 0.95f, 13.0f, juce::Justification::right, 3,
+                       minX, maxX);
     }
 }
 

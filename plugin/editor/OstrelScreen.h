@@ -108,6 +108,11 @@ public:
     float getDisplayedReductionDb (int band) const { return reductionSmoothers[(size_t) band].value; }
     float getDisplayedLevelDb (int band) const { return levelSmoothers[(size_t) band].value; }
     const juce::String& getReadout (int band) const { return readouts[(size_t) band]; }
+    /** The line under a band's name: "BYPASS", or the readout of its deepest reduction after
+        "SOLO  " when it is soloed. */
+    juce::String getStatusText (int band) const;
+    /** A crossover's readout: "1.23 kHz", "12.3 kHz", "950 Hz". */
+    static juce::String frequencyReadout (float hz);
     float getPlateTop() const { return plateTop; }
     Handle getHover() const { return hover; }
     Handle getDrag() const { return drag; }
