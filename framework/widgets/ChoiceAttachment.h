@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/GlassDropdown.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tamber::vesk
+{
+/** Drives a GlassDropdown from a choice parameter: it shows the current choice, lists the choices in
+    its menu and steps through them with the keys; each choice is one complete parameter gesture (one
+    undo step). The help text follows the choice when helpTexts has one for it.
+
+    Declare it after its dropdown: the callbacks it installs there refer to it.
+*/
+class ChoiceAttachment
+{
+public:
+    ChoiceAttachment (GlassDropdown& dropdown, juce::AudioParameterChoice& parameter,
+                      juce::UndoManager* undoManager, juce::StringArray helpTexts = {});
+    ~ChoiceAttachment();
+
+private:
+    void parameterChanged();
+    void fillMenu (juce::PopupMenu& menu);
+
+    GlassDropdown& dropdown;
+    juce::AudioParameterChoice& parameter;
+    const juce::StringArray helpTexts;
+    juce::ParameterAttachment attachment;
+
+    JUCE_DECLARE_NON_COPYABLE (ChoiceAttachment)
+};
+} // namespace tamber::vesk

@@ -1,0 +1,42 @@
+#include "widgets/PressHandler.h"
+
+namespace tamber::vesk
+{
+namespace
+{
+    juce::AccessibilityActions pressAction (std::function<void()> press)
+    {
+        return juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                       [press = std::move (press)]
+                                                       {
+                                                           if (press)
+                                                               press();
+                                                       });
+    }
+} // namespace
+
+PressHandler::PressHandler (juce::Component& componentToWrap, juce::AccessibilityRole roleToUse,
+                            std::function<void()> press, std::function<juce::AccessibleState()> getStateToUse,
+                            Interfaces interfacesToUse)
+    : juce::AccessibilityHandler (componentToWrap, roleToUse, pressAction (std::move (press)),
+                                  std::move (interfacesToUse))
+    , getState (std::move (getStateToUse))
+{
+}
+
+juce::AccessibleState PressHandler::getCurrentState() const
+{
+    return getState ? getState() : juce::AccessibilityHandler::getCurrentState();
+}
+} // namespace tamber::vesk
+
+namespace tamber
+{
+std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& component,
+                                                          juce::AccessibilityRole role,
+                                                          std::function<void()> press,
+                                                          std::function<juce::AccessibleState()> getState)
+{
+    return std::make_unique<vesk::PressHandler> (component, role, std::move (press), std::move (getState));
+}
+} // namespace tamber

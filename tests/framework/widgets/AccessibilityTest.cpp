@@ -1,0 +1,176 @@
+// What screen readers get from each control: role, title, state, value and actions.
+#include "editor/Icons.h"
+#include "editor/Skins.h"
+#include "widgets/GlassDropdown.h"
+#include "widgets/IconButton.h"
+#include "widgets/PearlKey.h"
+#include "widgets/SegmentSwitch.h"
+#include "widgets/ToggleChip.h"
+
+#include "WidgetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tamber
+{
+namespace
+{
+    using Role = juce::AccessibilityRole;
+
+    struct Accessibility : testing::Test
+    {
+        void SetUp() override { applySkin (Skin::black, defaultAccent()); }
+
+        test::TestWindow window;
+    };
+
+    juce::AccessibilityHandler& handlerOf (juce::Component& c)
+    {
+        auto* handler = c.getAccessibilityHandler();
+        if (handler == nullptr)
+            throw std::runtime_error ("no accessibility handler");
+        return *handler;
+    }
+
+    bool press (juce::AccessibilityHandler& handler)
+    {
+        return handler.getActions().invoke (juce::AccessibilityActionType::press);
+    }
+
+    bool hasNoFlags (const juce::AccessibleState& s)
+    {
+        return ! (s.isCheckable() || s.isChecked() || s.isFocusable() || s.isFocused() || s.isSelectable() ||
+                  s.isSelected() || s.isExpandable() || s.isIgnored());
+    }
+
+    TEST_F (Accessibility, BypassChipIsAToggleButtonCheckedWhileBypassed)
+    {
+        test::Compressor compressor;
+        ToggleChip chip ("Bypass", &compressor.parameter ("bypass"), compressor.undo());
+        window.add (chip, { 10, 10, 90, 26 });
+
+        auto& handler = handlerOf (chip);
+        EXPECT_EQ (handler.getRole(), Role::toggleButton);
+        EXPECT_EQ (handler.getTitle(), "Bypass");
+        EXPECT_TRUE (handler.getCurrentState().isCheckable());
+        EXPECT_FALSE (handler.getCurrentState().isChecked());
+
+        compressor.clearUndo();
+        EXPECT_TRUE (press (handler));
+        EXPECT_EQ (compressor.plain ("bypass"), 1.0f);
+        EXPECT_TRUE (handler.getCurrentState().isChecked());
+        EXPECT_EQ (compressor.undoAll(), 1) << "pressing is one undo step, like a click";
+        EXPECT_FALSE (handler.getCurrentState().isChecked());
+    }
+
+    TEST_F (Accessibility, InactiveButtonAnnouncesItselfButItsPressDoesNothing)
+    {
+        IconButton undo (powerIcon(), "Undo: take back the last change");
+        window.add (undo, { 10, 10, 28, 28 });
+        int clicks = 0;
+        undo.onClick = [&] { ++clicks; };
+        undo.active = false;
+
+        auto& handler = handlerOf (undo);
+        EXPECT_EQ (handler.getRole(), Role::button);
+        EXPECT_EQ (handler.getTitle(), "Undo");
+        EXPECT_EQ (handler.getDescription(), "Undo: take back the last change");
+        EXPECT_TRUE (handler.getCurrentState().isFocusable()) << "the base state";
+        press (handler);
+        EXPECT_EQ (clicks, 0);
+        undo.active = true;
+        press (handler);
+        EXPECT_EQ (clicks, 1);
+    }
+
+    TEST_F (Accessibility, SwitchesAreComboBoxesOrToggleButtonsBySegmentCount)
+    {
+        vesk::SegmentSwitch three ({ "Peak", "RMS", "Hold" }, "Detection");
+        vesk::SegmentSwitch two ({ "OFF", "ON" }, "External sidechain");
+        vesk::SegmentSwitch one ({ "SOLO" }, "Solo");
+        window.add (three, { 10, 10, 120, 24 });
+        window.add (two, { 10, 50, 60, 24 });
+        window.add (one, { 10, 90, 40, 24 });
+
+        auto& h3 = handlerOf (three);
+        EXPECT_EQ (h3.getRole(), Role::comboBox);
+        EXPECT_EQ (h3.getTitle(), "Detection");
+        ASSERT_NE (h3.getValueInterface(), nullptr);
+        EXPECT_TRUE (h3.getValueInterface()->isReadOnly());
+        EXPECT_EQ (h3.getValueInterface()->getCurrentValueAsString(), "Peak");
+        three.setSelected (2);
+        EXPECT_EQ (h3.getValueInterface()->getCurrentValueAsString(), "Hold");
+        press (h3);
+        EXPECT_EQ (three.getSelected(), 0) << "press wraps from the last to the first";
+        EXPECT_EQ (h3.getValueInterface()->getCurrentValueAsString(), "Peak");
+
+        auto& h2 = handlerOf (two);
+        EXPECT_EQ (h2.getRole(), Role::toggleButton);
+        EXPECT_EQ (h2.getValueInterface(), nullptr);
+        EXPECT_FALSE (h2.getCurrentState().isChecked());
+        press (h2);
+        EXPECT_EQ (two.getSelected(), 1);
+        EXPECT_TRUE (h2.getCurrentState().isChecked());
+
+        auto& h1 = handlerOf (one);
+        EXPECT_EQ (h1.getRole(), Role::toggleButton);
+        press (h1);
+        EXPECT_EQ (one.getSelected(), 0);
+        EXPECT_TRUE (h1.getCurrentState().isChecked());
+        press (h1);
+        EXPECT_EQ (one.getSelected(), -1);
+    }
+
+    TEST_F (Accessibility, KeysReportTheirStateOnlyWithAnOnStateCallback)
+    {
+        vesk::PearlKey plain (powerIcon(), "Bypass band");
+        vesk::PearlKey lit (powerIcon(), "Solo");
+        bool soloed = true;
+        lit.isOn = [&] { return soloed; };
+        int presses = 0;
+        plain.onClick = [&] { ++presses; };
+        window.add (plain, { 10, 10, 30, 30 });
+        window.add (lit, { 50, 10, 30, 30 });
+
+        auto& hp = handlerOf (plain);
+        EXPECT_EQ (hp.getRole(), Role::button);
+        EXPECT_TRUE (hasNoFlags (hp.getCurrentState())) << "no flags at all, not even focusable";
+        press (hp);
+        EXPECT_EQ (presses, 1);
+
+        auto& hl = handlerOf (lit);
+        EXPECT_EQ (hl.getRole(), Role::toggleButton);
+        EXPECT_EQ (hl.getTitle(), "Solo");
+        EXPECT_TRUE (hl.getCurrentState().isCheckable());
+        EXPECT_TRUE (hl.getCurrentState().isChecked());
+        soloed = false;
+        EXPECT_FALSE (hl.getCurrentState().isChecked());
+    }
+
+    TEST_F (Accessibility, DropdownIsAComboBoxShowingItsText)
+    {
+        vesk::GlassDropdown dropdown;
+        dropdown.setTitle ("Phase Mode");
+        window.add (dropdown, { 10, 10, 120, 24 });
+        auto& handler = handlerOf (dropdown);
+        EXPECT_EQ (handler.getRole(), Role::comboBox);
+        ASSERT_NE (handler.getValueInterface(), nullptr);
+        EXPECT_EQ (handler.getValueInterface()->getCurrentValueAsString(), "") << "no text callback";
+        dropdown.text = [] { return juce::String ("Linear"); };
+        EXPECT_EQ (handler.getValueInterface()->getCurrentValueAsString(), "Linear");
+        handler.getValueInterface()->setValueAsString ("Dynamic");
+        EXPECT_EQ (dropdown.text(), "Linear") << "read-only";
+
+        int filled = 0;
+        dropdown.fillMenu = [&] (juce::PopupMenu& menu)
+        {
+            ++filled;
+            menu.addItem ("Linear", [] {});
+        };
+        press (handler);
+        EXPECT_EQ (filled, 1) << "press opens the popup";
+        juce::PopupMenu::dismissAllActiveMenus();
+        test::pump (50);
+    }
+} // namespace
+} // namespace tamber

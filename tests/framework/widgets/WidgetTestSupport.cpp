@@ -1,0 +1,77 @@
+#include "WidgetTestSupport.h"
+
+namespace tamber::test
+{
+juce::RangedAudioParameter& Compressor::parameter (const juce::String& id) const
+{
+    auto* p = processor.apvts.getParameter (id);
+    jassert (p != nullptr);
+    return *p;
+}
+
+juce::AudioParameterChoice& Compressor::choice (const juce::String& id) const
+{
+    return dynamic_cast<juce::AudioParameterChoice&> (parameter (id));
+}
+
+float Compressor::plain (const juce::String& id) const
+{
+    const auto& p = parameter (id);
+    return p.convertFrom0to1 (p.getValue());
+}
+
+void Compressor::hostSets (const juce::String& id, float plainValue)
+{
+    auto& p = parameter (id);
+    p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+}
+
+int Compressor::undoAll()
+{
+    int steps = 0;
+    while (processor.undoManager.canUndo() && steps < 1000)
+    {
+        processor.undoManager.undo();
+        ++steps;
+    }
+    return steps;
+}
+
+GestureCounter::GestureCounter (juce::AudioProcessorParameter& parameterToWatch)
+    : parameter (parameterToWatch)
+{
+    parameter.addListener (this);
+}
+
+GestureCounter::~GestureCounter() { parameter.removeListener (this); }
+
+TestWindow::TestWindow (int width, int height)
+{
+    setBounds (60, 60, width, height);
+    setWantsKeyboardFocus (true);
+    shown = std::make_unique<OnDesktop> (*this);
+    peerInput = std::make_unique<PeerInput> (*this);
+}
+
+TestWindow::~TestWindow()
+{
+    peerInput.reset();
+    shown.reset();
+}
+
+void TestWindow::add (juce::Component& control, juce::Rectangle<int> bounds)
+{
+    control.setBounds (bounds);
+    addAndMakeVisible (control);
+}
+
+juce::Point<float> TestWindow::at (juce::Component& control, juce::Point<float> local) const
+{
+    return getLocalPoint (&control, local);
+}
+
+juce::Point<float> TestWindow::centreOf (juce::Component& control) const
+{
+    return at (control, control.getLocalBounds().toFloat().getCentre());
+}
+} // namespace tamber::test
