@@ -1,6 +1,7 @@
 #include "editor/OstrelScreen.h"
 
 #include "editor/BandDisplayDecor.h"
+#include "editor/BandNames.h"
 #include "editor/Colours.h"
 #include "editor/Fonts.h"
 #include "editor/Guides.h"
@@ -9,7 +10,7 @@
 #include "editor/TextPainters.h"
 #include "editor/TextTransforms.h"
 #include "editor/UiSettings.h"
-#include "editor/WheelStepsStandIn.h"
+#include "widgets/WheelSteps.h"
 
 #include <cmath>
 #include <limits>
@@ -18,7 +19,6 @@ namespace ostrel
 {
 namespace
 {
-    const char* const bandNames[numBands] = { "Low", "Low Mid", "High Mid", "High" };
     const char* const bandCaptions[numBands] = { "LOW", "LOW MID", "HIGH MID", "HIGH" };
 
     constexpr float minHz = 20.0f, maxHz = 20000.0f;

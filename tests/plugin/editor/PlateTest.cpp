@@ -1,0 +1,236 @@
+// The band plate on a real processor: its layout, the panel-only hit test, the keys' named undo
+// steps and their 15 Hz poll, the dropdowns, the band switch and the side-chain switch.
+#include "editor/OstrelPlate.h"
+
+#include "EditorFixture.h"
+
+namespace ostrel::test
+{
+namespace
+{
+    class PlateFixture : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            tamber::applySkin (tamber::Skin::black, tamber::blackSkinAccent());
+            processor.addListener (&gestures);
+            plate = std::make_unique<OstrelPlate> (processor);
+            plate->setBounds (0, 0, 872, 556);
+            shown = std::make_unique<tamber::test::OnDesktop> (*plate);
+            input = std::make_unique<tamber::test::PeerInput> (*plate);
+        }
+
+        void TearDown() override
+        {
+            input.reset();
+            shown.reset();
+            plate.reset();
+            processor.removeListener (&gestures);
+        }
+
+        void clickOn (juce::Component& c)
+        {
+            input->click (plate->getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat());
+        }
+
+        juce::RangedAudioParameter& parameter (const juce::String& id)
+        {
+            return *processor.apvts.getParameter (id);
+        }
+        float value (const juce::String& id)
+        {
+            return parameter (id).convertFrom0to1 (parameter (id).getValue());
+        }
+        juce::String help (const juce::Component& c)
+        {
+            return c.getProperties()[tamber::helpProperty].toString();
+        }
+
+        OstrelProcessor processor;
+        GestureLog gestures;
+        std::unique_ptr<OstrelPlate> plate;
+        std::unique_ptr<tamber::test::OnDesktop> shown;
+        std::unique_ptr<tamber::test::PeerInput> input;
+    };
+
+    using Plate = PlateFixture;
+    using Shown = std::pair<juce::String, juce::String>;
+
+    /** A transparent child that counts how often it is painted. */
+    struct PaintCounter : juce::Component
+    {
+        int paints = 0;
+        PaintCounter() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++paints; }
+    };
+
+    TEST_F (Plate, PanelAndChildrenSitAtTheirRoundedOffsets)
+    {
+        EXPECT_EQ (plate->panelBounds, juce::Rectangle<int> (155, 399, 562, 133));
+
+        const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
+            { &plate->bandSwitch, { 164, 436, 82, 22 } },
+            { &plate->soloKey, { 179, 482, 22, 22 } },
+            { &plate->bypassKey, { 208, 482, 22, 22 } },
+            { &plate->phaseBox, { 612, 436, 101, 22 } },
+            { &plate->slopeBox, { 612, 461, 101, 22 } },
+            { &plate->detectionBox, { 612, 485, 101, 22 } },
+            { &plate->sidechainSwitch, { 662, 510, 50, 22 } },
+        };
+        for (const auto& [component, bounds] : expected)
+            EXPECT_EQ (component->getBounds(), bounds) << component->getTitle();
+
+        int moves = 0;
+        plate->onPanelMoved = [&] { ++moves; };
+        plate->setSize (900, 300);
+        EXPECT_EQ (moves, 1);
+        EXPECT_EQ (plate->panelBounds, juce::Rectangle<int> (169, 143, 562, 133));
+    }
+
+    TEST_F (Plate, OnlyThePanelTakesClicks)
+    {
+        for (const auto& [x, y, inside] : { std::tuple { 100, 450, false },
+                                            { 160, 450, true },
+                                            { 155, 399, true },
+                                            { 716, 531, true },
+                                            { 717, 450, false },
+                                            { 400, 532, false },
+                                            { 400, 398, false } })
+            EXPECT_EQ (plate->hitTest (x, y), inside) << x << ", " << y;
+    }
+
+    TEST_F (Plate, SoloAndBypassKeysAreNamedUndoStepsOfOneGestureEach)
+    {
+        clickOn (plate->soloKey);
+        clickOn (plate->soloKey);
+        clickOn (plate->bypassKey);
+        clickOn (plate->bypassKey);
+
+        EXPECT_EQ (processor.undoManager.getUndoDescriptions().joinIntoString (", "),
+                   "Enable band, Bypass band, Unsolo band, Solo band")
+            << "latest first";
+        EXPECT_EQ (gestures.events.joinIntoString (", "),
+                   "begin b1_solo, end b1_solo, begin b1_solo, end b1_solo, "
+                   "begin b1_bypass, end b1_bypass, begin b1_bypass, end b1_bypass");
+
+        processor.undoManager.undo();
+        EXPECT_FLOAT_EQ (value ("b1_bypass"), 1.0f);
+        processor.undoManager.undo();
+        processor.undoManager.undo();
+        EXPECT_FLOAT_EQ (value ("b1_bypass"), 0.0f);
+        EXPECT_FLOAT_EQ (value ("b1_solo"), 1.0f);
+
+        // The keys act on the band shown.
+        plate->showBand (2);
+        clickOn (plate->soloKey);
+        EXPECT_FLOAT_EQ (value ("b3_solo"), 1.0f);
+        EXPECT_TRUE (plate->soloKey.isOn());
+    }
+
+    TEST_F (Plate, KeysRelightWithinAFifteenthOfASecondOfAChangeOfTheirBandOnly)
+    {
+        PaintCounter overSolo, overBypass;
+        for (auto* counter : { &overSolo, &overBypass })
+            plate->addAndMakeVisible (counter);
+        overSolo.setBounds (plate->soloKey.getBounds());
+        overBypass.setBounds (plate->bypassKey.getBounds());
+        tamber::test::pump (150);
+
+        const auto paintsAfter = [&] (const juce::String& id, float v)
+        {
+            overSolo.paints = overBypass.paints = 0;
+            parameter (id).setValueNotifyingHost (v); // as host automation
+            tamber::test::pump (1000 / 15 + 40);
+            return overSolo.paints + overBypass.paints;
+        };
+
+        EXPECT_GT (paintsAfter ("b1_solo", 1.0f), 0);
+        EXPECT_TRUE (plate->soloKey.isOn());
+        EXPECT_GT (paintsAfter ("b1_bypass", 1.0f), 0);
+        EXPECT_EQ (paintsAfter ("b2_solo", 1.0f), 0) << "another band";
+        EXPECT_EQ (paintsAfter ("b1_gain", 0.7f), 0);
+    }
+
+    TEST_F (Plate, DropdownsReadTheirChoicesWithHelpTextsAndSlopePerOctaveInEveryMode)
+    {
+        const char* const modes[] = { "DYNAMIC", "CROSSOVER", "LINEAR" };
+        const char* const modeHelp[] = { "Phase Dynamic:", "Phase Crossover:", "Phase Linear:" };
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            parameter ("phaseMode")
+                .setValueNotifyingHost (parameter ("phaseMode").convertTo0to1 ((float) mode));
+            EXPECT_EQ (plate->phaseBox.shownNumberAndUnit(), Shown (modes[mode], {}));
+            EXPECT_TRUE (help (plate->phaseBox).startsWith (modeHelp[mode]));
+
+            for (const auto& [slope, number] : { std::pair { 0.0f, "12" }, { 1.0f, "24" } })
+            {
+                parameter ("slope").setValueNotifyingHost (slope);
+                EXPECT_EQ (plate->slopeBox.text(), juce::String (number) + " dB/oct");
+                EXPECT_EQ (plate->slopeBox.shownNumberAndUnit(), Shown (number, "DB/OCT"));
+                EXPECT_TRUE (
+                    help (plate->slopeBox).startsWith ("Shelf slope " + juce::String (number) + " dB/oct"));
+            }
+        }
+
+        for (const auto& [v, text] : { std::pair { 0.0f, "PEAK" }, { 1.0f, "RMS" } })
+        {
+            parameter ("detection").setValueNotifyingHost (v);
+            EXPECT_EQ (plate->detectionBox.shownNumberAndUnit().first, text);
+        }
+    }
+
+    TEST_F (Plate, BandSwitchShowsTheBandAndTellsTheEditorOnce)
+    {
+        std::vector<int> told;
+        plate->onBandChange = [&] (int band) { told.push_back (band); };
+
+        // Segment "3" of the four.
+        const auto area = plate->bandSwitch.getBounds().toFloat();
+        input->click ({ area.getX() + area.getWidth() * 2.5f / 4.0f, area.getCentreY() });
+        EXPECT_EQ (told, std::vector<int> { 2 });
+        EXPECT_EQ (plate->getCurrentBand(), 2);
+        EXPECT_EQ (plate->bandSwitch.getSelected(), 2);
+        EXPECT_EQ (help (plate->soloKey), "Solo: hear only the High Mid band (pressed in = soloed)");
+        EXPECT_EQ (
+            help (plate->bypassKey),
+            "Bypass: no compression in the High Mid band, its Gain still applies (pressed in = bypassed)");
+        EXPECT_FALSE (processor.undoManager.canUndo());
+
+        plate->showBand (7);
+        EXPECT_EQ (plate->getCurrentBand(), 3);
+        plate->showBand (-1);
+        EXPECT_EQ (plate->getCurrentBand(), 0);
+        EXPECT_EQ (plate->bandSwitch.getSelected(), 0);
+        EXPECT_EQ (told.size(), 1u) << "showBand does not call back";
+    }
+
+    TEST_F (Plate, SidechainSwitchFollowsItsParameter)
+    {
+        parameter ("externalSc").setValueNotifyingHost (1.0f);
+        EXPECT_EQ (plate->sidechainSwitch.getSelected(), 1);
+        clickOn (plate->sidechainSwitch);
+        EXPECT_FLOAT_EQ (value ("externalSc"), 0.0f);
+        EXPECT_EQ (plate->sidechainSwitch.getSelected(), 0);
+        EXPECT_EQ (gestures.events.joinIntoString (", "), "begin externalSc, end externalSc");
+    }
+
+    TEST_F (Plate, RatioStepsAndTheirSnap)
+    {
+        const auto& steps = OstrelPlate::ratioSteps();
+        ASSERT_EQ (steps.size(), 14u);
+        EXPECT_EQ (std::vector<float> (steps.begin(), steps.begin() + 7),
+                   (std::vector<float> { 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f, 6.0f }));
+        EXPECT_FLOAT_EQ (steps[12], 18.0f);
+        EXPECT_FLOAT_EQ (steps.back(), 20.0f);
+
+        auto& ratio = parameter ("b1_ratio");
+        for (const auto& [proposed, expected] :
+             { std::pair { 1.2f, 1.0f }, { 1.3f, 1.5f }, { 4.8f, 4.0f }, { 5.1f, 6.0f }, { 19.5f, 20.0f } })
+            EXPECT_NEAR (
+                ratio.convertFrom0to1 (OstrelPlate::snapToRatioStep (ratio, ratio.convertTo0to1 (proposed))),
+                expected, 1e-3f)
+                << proposed;
+    }
+} // namespace
+} // namespace ostrel::test
