@@ -52,6 +52,9 @@ public:
     bool openEditor();
     void closeEditor();
 
+    /** The editor window that openEditor opened, or null. */
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
     /** Runs the host's message loop for a while, delivering the plug-in's notices to the host. */
     static void pumpMessages (int milliseconds);
 
