@@ -3,6 +3,7 @@
 #include "editor/Skins.h"
 #include "widgets/GlassDropdown.h"
 #include "widgets/IconButton.h"
+#include "widgets/Knob.h"
 #include "widgets/PearlKey.h"
 #include "widgets/SegmentSwitch.h"
 #include "widgets/ToggleChip.h"
@@ -169,6 +170,46 @@ namespace
         };
         press (handler);
         EXPECT_EQ (filled, 1) << "press opens the popup";
+        juce::PopupMenu::dismissAllActiveMenus();
+        test::pump (50);
+    }
+    TEST_F (Accessibility, KnobIsASliderFromZeroToOneWithItsReadoutAndMenu)
+    {
+        test::Compressor compressor;
+        Knob knob (compressor.parameter ("b1_threshold"), compressor.undo(), "Thresh", Knob::Style::unipolar);
+        window.add (knob, { 10, 10, 64, 106 });
+
+        auto& handler = handlerOf (knob);
+        EXPECT_EQ (handler.getRole(), Role::slider);
+        EXPECT_EQ (handler.getTitle(), "Thresh");
+        auto* value = handler.getValueInterface();
+        ASSERT_NE (value, nullptr);
+        EXPECT_FALSE (value->isReadOnly());
+        const auto range = value->getRange();
+        EXPECT_TRUE (range.isValid());
+        EXPECT_EQ (range.getMinimumValue(), 0.0);
+        EXPECT_EQ (range.getMaximumValue(), 1.0);
+        EXPECT_EQ (range.getInterval(), 0.01);
+        EXPECT_NEAR (value->getCurrentValue(), 2.0 / 3.0, 1.0e-6);
+        EXPECT_EQ (value->getCurrentValueAsString(), "-20.0 dB");
+
+        compressor.clearUndo();
+        value->setValue (1.5);
+        EXPECT_EQ (compressor.plain ("b1_threshold"), 0.0f) << "limited to the maximum";
+        value->setValue (std::nan (""));
+        EXPECT_EQ (compressor.plain ("b1_threshold"), 0.0f) << "NaN sets nothing";
+        value->setValueAsString ("-33");
+        EXPECT_EQ (value->getCurrentValueAsString(), "-33.0 dB");
+        EXPECT_EQ (compressor.undoAll(), 2) << "each setting is one undo step";
+
+        knob.valueText = [] { return juce::String ("custom"); };
+        EXPECT_EQ (value->getCurrentValueAsString(), "custom") << "what the knob displays";
+
+        EXPECT_TRUE (handler.getActions().contains (juce::AccessibilityActionType::showMenu));
+        EXPECT_FALSE (handler.getActions().contains (juce::AccessibilityActionType::press));
+        handler.getActions().invoke (juce::AccessibilityActionType::showMenu);
+        test::pump (30);
+        EXPECT_NE (test::modalComponent(), nullptr) << "the knob's menu is open";
         juce::PopupMenu::dismissAllActiveMenus();
         test::pump (50);
     }

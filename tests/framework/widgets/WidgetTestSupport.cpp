@@ -24,6 +24,7 @@ void Compressor::hostSets (const juce::String& id, float plainValue)
 {
     auto& p = parameter (id);
     p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    processor.apvts.copyState(); // the tree takes the value now, not on its timer
 }
 
 int Compressor::undoAll()
@@ -45,11 +46,33 @@ GestureCounter::GestureCounter (juce::AudioProcessorParameter& parameterToWatch)
 
 GestureCounter::~GestureCounter() { parameter.removeListener (this); }
 
-TestWindow::TestWindow (int width, int height)
+juce::Component* modalComponent() { return juce::Component::getCurrentlyModalComponent(); }
+
+bool chooseInMenu (std::initializer_list<juce::KeyPress> keys)
 {
-    setBounds (60, 60, width, height);
+    auto* menu = modalComponent();
+    if (menu == nullptr || menu->getPeer() == nullptr)
+        return false;
+    {
+        const juce::Component::SafePointer<juce::Component> window (menu);
+        PeerInput input (*menu);
+        for (const auto& key : keys)
+            if (window != nullptr)
+                input.key (key);
+    }
+    pump (100);
+    return true;
+}
+
+TestWindow::TestWindow (juce::Rectangle<int> screenBounds)
+{
+    setBounds (screenBounds);
     setWantsKeyboardFocus (true);
     shown = std::make_unique<OnDesktop> (*this);
+    // Focused like a host's window the user works in: a window taking the focus later would take it
+    // from the control that has it.
+    toFront (true);
+    pump (30);
     peerInput = std::make_unique<PeerInput> (*this);
 }
 

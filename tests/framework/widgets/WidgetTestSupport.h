@@ -23,7 +23,8 @@ struct Compressor
     /** The parameter's plain value. */
     float plain (const juce::String& id) const;
 
-    /** Sets the plain value as the host does (no gesture) and delivers it to the attachments. */
+    /** Sets the plain value as the host does (no gesture) and delivers it to the attachments; the state
+        tree takes it at once (an undo action, as JUCE's tree records it). */
     void hostSets (const juce::String& id, float plainValue);
 
     /** Forgets the undo history, so that a test can count the steps its action makes. */
@@ -32,6 +33,14 @@ struct Compressor
     /** Undoes everything; returns the number of steps undone. */
     int undoAll();
 };
+
+/** The component that is modal now (an open popup menu), or null. */
+juce::Component* modalComponent();
+
+/** Sends the keys to the open popup menu (through its window's peer) and runs the message loop until
+    its result is delivered. False when no menu is open.
+*/
+bool chooseInMenu (std::initializer_list<juce::KeyPress> keys);
 
 /** Counts the host gestures (begin / end) of a parameter. */
 class GestureCounter final : private juce::AudioProcessorParameter::Listener
@@ -55,7 +64,8 @@ private:
 class TestWindow : public juce::Component
 {
 public:
-    explicit TestWindow (int width = 400, int height = 300);
+    /** The window's bounds on the screen; low enough by default that long upward drags stay on it. */
+    explicit TestWindow (juce::Rectangle<int> screenBounds = { 60, 500, 400, 300 });
     ~TestWindow() override;
 
     /** Adds the control at the bounds (in window coordinates). */

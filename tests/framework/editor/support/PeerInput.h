@@ -61,6 +61,9 @@ public:
     void wheel (juce::Point<float> position, float deltaY, juce::ModifierKeys keys = {}, float deltaX = 0.0f,
                 bool smooth = false);
 
+    /** Lets the time pass before the next event (so that the next press starts a new click). */
+    void pause (int milliseconds) { nextTime (milliseconds); }
+
     /** A key press delivered to the window's focused component (or the window); true when handled. */
     bool key (const juce::KeyPress& keyPress);
 
