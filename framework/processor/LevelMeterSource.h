@@ -15,7 +15,12 @@ public:
     {
         float peak = 0.0f;
         float sumSquares = 0.0f;
-        int numSamples = 0; // 0: no block arrived since the last reading
+        int numSamples = 0;
+
+        /** A block arrived since the last reading. The writer raises the peak before it adds the count,
+            so a reading taken in between has a peak without a count: either one counts.
+        */
+        bool hasData() const noexcept { return numSamples > 0 || peak > 0.0f; }
     };
 
     /** Audio thread. */

@@ -1,0 +1,347 @@
+#include "editor/SpectrumAnalyzer.h"
+
+#include "editor/AnalyzerSettings.h"
+#include "editor/Fonts.h"
+#include "editor/Skins.h"
+#include "editor/TextPainters.h"
+
+#include <cmath>
+
+namespace tamber
+{
+namespace
+{
+    constexpr float gridFrequencies[] = { 20,   30,   40,   50,   60,   70,   80,    90,   100,  200,
+                                          300,  400,  500,  600,  700,  800,  900,   1000, 2000, 3000,
+                                          4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000 };
+
+    struct FrequencyLabel
+    {
+        float hz;
+        const char* text;
+    };
+
+    constexpr FrequencyLabel frequencyLabels[] = { { 50, "50" },   { 100, "100" },  { 200, "200" },
+                                                   { 500, "500" }, { 1000, "1k" },  { 2000, "2k" },
+                                                   { 5000, "5k" }, { 10000, "10k" } };
+
+    constexpr float menuRanges[] = { 60.0f, 90.0f, 120.0f };
+
+    struct SlopeItem
+    {
+        float dbPerOct;
+        const char* text;
+    };
+
+    constexpr SlopeItem menuSlopes[] = { { 0.0f, "Slope: 0 dB/oct" },
+                                         { 3.0f, "Slope: 3 dB/oct" },
+                                         { 4.5f, "Slope: 4.5 dB/oct (default)" },
+                                         { 6.0f, "Slope: 6 dB/oct" } };
+
+    // Curves run on 2 px below the bottom edge, so that their fill and stroke end outside the bounds.
+    constexpr float curveOvershoot = 2.0f;
+} // namespace
+
+SpectrumAnalyzer::SpectrumAnalyzer (AnalyzerFifo* pre, AnalyzerFifo* post)
+    : preReader (pre)
+    , postReader (post)
+{
+    vblank.emplace (*this, [this] (double timestamp) { onFrame (timestamp); });
+    setInterceptsMouseClicks (false, false);
+}
+
+SpectrumAnalyzer::~SpectrumAnalyzer()
+{
+    vblank.reset();
+    coveredArea.clear();
+}
+
+void SpectrumAnalyzer::setRanges (float newMinHz, float newMaxHz, float newBottomDb, float newTopDb)
+{
+    minHz = newMinHz;
+    maxHz = newMaxHz;
+    bottomDb = newBottomDb;
+    topDb = newTopDb;
+    repaint();
+}
+
+void SpectrumAnalyzer::setShowGrid (bool shouldShowGrid)
+{
+    showGrid = shouldShowGrid;
+    repaint();
+}
+
+void SpectrumAnalyzer::setCurveAlpha (float alpha)
+{
+    curveAlpha = alpha;
+    repaint();
+}
+
+void SpectrumAnalyzer::setHoverX (std::optional<float> x) { hoverX = x; }
+
+bool SpectrumAnalyzer::isPreShown() const
+{
+    const auto pre = preReader.hasFifo(), post = postReader.hasFifo();
+    switch (analyzerShowMode.load())
+    {
+        case 1:
+            return pre && ! post;
+        case 3:
+            return false;
+        default:
+            return pre;
+    }
+}
+
+bool SpectrumAnalyzer::isPostShown() const
+{
+    const auto pre = preReader.hasFifo(), post = postReader.hasFifo();
+    switch (analyzerShowMode.load())
+    {
+        case 2:
+            return post && ! pre;
+        case 3:
+            return false;
+        default:
+            return post;
+    }
+}
+
+float SpectrumAnalyzer::getEffectiveBottomDb() const
+{
+    const auto range = analyzerRange.load();
+    return range > 0.0f ? topDb - range : bottomDb;
+}
+
+float SpectrumAnalyzer::yForDb (float db) const
+{
+    return (float) getHeight() * (topDb - db) / (topDb - getEffectiveBottomDb());
+}
+
+float SpectrumAnalyzer::xForHz (float hz) const
+{
+    return (float) getWidth() * std::log (hz / minHz) / std::log (maxHz / minHz);
+}
+
+void SpectrumAnalyzer::resized() { numPoints = juce::jmax (1, (getWidth() + 1) / 2); }
+
+void SpectrumAnalyzer::onFrame (double timestampSeconds)
+{
+    const auto dt = (float) frameDelta.next (timestampSeconds);
+    if (! isShowing())
+        return;
+
+    auto changed = false;
+    if (! analyzerFrozen.load() && getWidth() > 0)
+    {
+        preReader.setEnabled (isPreShown());
+        postReader.setEnabled (isPostShown());
+
+        const auto settings = SpeedSettings::forSpeed (analyzerSpeed.load(), analyzerSlope.load());
+        // The right edge of the last point, which may lie a pixel beyond the bounds.
+        const auto topHz = minHz * std::pow (maxHz / minHz, 2.0f * (float) numPoints / (float) getWidth());
+        changed = preReader.readFrame (minHz, topHz, numPoints, dt, settings);
+        changed = postReader.readFrame (minHz, topHz, numPoints, dt, settings) || changed;
+    }
+
+    hoverFade.target = hoverX.has_value() ? 1.0f : 0.0f;
+    const auto hoverMoved = smoothTowards (hoverFade, dt);
+
+    // A new show mode or range changes the picture even while no curve moves.
+    const PaintedSettings settings { analyzerShowMode.load(), analyzerRange.load() };
+    const auto settingsChanged = settings != paintedSettings;
+    paintedSettings = settings;
+
+    if (changed || hoverMoved || curvesChangedLastFrame || settingsChanged)
+        repaintUncovered();
+    curvesChangedLastFrame = changed;
+}
+
+void SpectrumAnalyzer::repaintUncovered()
+{
+    if (coveredArea.isEmpty())
+    {
+        repaint();
+        return;
+    }
+
+    juce::RectangleList<int> uncovered (getLocalBounds());
+    uncovered.subtract (coveredArea);
+    for (const auto& r : uncovered)
+        repaint (r);
+}
+
+juce::Path SpectrumAnalyzer::curvePath (const std::vector<float>& levels, bool closed) const
+{
+    const auto h = (float) getHeight();
+    const auto y = [&] (float db) { return juce::jlimit (0.0f, h + curveOvershoot, yForDb (db)); };
+
+    juce::Path path;
+    if (levels.empty())
+        return path;
+
+    path.preallocateSpace (3 * ((int) levels.size() + 4));
+    if (closed)
+    {
+        path.startNewSubPath (0.0f, h + curveOvershoot);
+        path.lineTo (0.0f, y (levels[0]));
+    }
+    else
+        path.startNewSubPath (0.0f, y (levels[0]));
+
+    for (size_t i = 0; i < levels.size(); ++i)
+        path.lineTo (2.0f * (float) i + 1.0f, y (levels[i]));
+
+    if (closed)
+    {
+        path.lineTo ((float) getWidth(), h + curveOvershoot);
+        path.closeSubPath();
+    }
+    return path;
+}
+
+void SpectrumAnalyzer::paint (juce::Graphics& g)
+{
+    if (showGrid)
+        paintGrid (g);
+
+    const auto& palette = screenPalette();
+    const auto pre = isPreShown(), post = isPostShown();
+
+    if (pre && preReader.getEngine().getAlive() > 0.0f)
+    {
+        if (post)
+        {
+            const auto alive = preReader.getEngine().getAlive();
+            const auto& curve = preReader.getEngine().getCurve();
+            g.setColour (palette.bright.withAlpha (curveAlpha * alive * 0.045f));
+            g.fillPath (curvePath (curve, true));
+            g.setColour (palette.bright.withAlpha (curveAlpha * alive * 0.16f));
+            g.strokePath (curvePath (curve, false), juce::PathStrokeType (1.0f));
+        }
+        else
+            paintMainCurve (g, preReader);
+    }
+
+    if (post && postReader.getEngine().getAlive() > 0.0f)
+        paintMainCurve (g, postReader);
+
+    if (hoverFade.current > 0.001f && (pre || post))
+    {
+        const auto& engine = (post ? postReader : preReader).getEngine();
+        if (engine.getAlive() > 0.0f)
+        {
+            g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * engine.getAlive()));
+            g.strokePath (curvePath (engine.getPeakCurve(), false), juce::PathStrokeType (1.0f));
+        }
+    }
+}
+
+void SpectrumAnalyzer::paintMainCurve (juce::Graphics& g, const AnalyzerReader& reader) const
+{
+    const auto& palette = screenPalette();
+    const auto a = reader.getEngine().getAlive();
+    const auto& curve = reader.getEngine().getCurve();
+    const auto w = (float) getWidth(), h = (float) getHeight();
+
+    g.setGradientFill (juce::ColourGradient (palette.accent.primary.withAlpha (curveAlpha * 0.3f * a), 0.0f,
+                                             0.25f * h, palette.accent.secondary.withAlpha (0.02f * a), 0.0f,
+                                             h, false));
+    g.fillPath (curvePath (curve, true));
+
+    g.setGradientFill (palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * a));
+    g.strokePath (curvePath (curve, false), juce::PathStrokeType (1.4f));
+}
+
+void SpectrumAnalyzer::paintGrid (juce::Graphics& g) const
+{
+    const auto& palette = screenPalette();
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto bottom = getEffectiveBottomDb();
+
+    for (const auto f : gridFrequencies)
+    {
+        if (f < minHz || f > maxHz)
+            continue;
+        const auto major = f == 100.0f || f == 1000.0f || f == 10000.0f;
+        g.setColour (major ? palette.lineMedium.withMultipliedAlpha (0.85f)
+                           : palette.lineFaint.withMultipliedAlpha (0.75f));
+        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (xForHz (f)), 0.0f, 1.0f, h));
+    }
+
+    const auto firstLevel = 12.0f * std::ceil (bottom / 12.0f);
+    for (auto db = firstLevel; db <= topDb; db += 12.0f)
+    {
+        g.setColour (db == 0.0f ? palette.lineMedium.withMultipliedAlpha (0.85f)
+                                : palette.lineFaint.withMultipliedAlpha (0.9f));
+        g.fillRect (juce::Rectangle<float> (0.0f, (float) juce::roundToInt (yForDb (db)), w, 1.0f));
+    }
+
+    const auto font = currentPalette().skin == static_cast<int> (Skin::black) ? condensedFont (12.0f, 1, true)
+                                                                              : geistFont (12.96f, 1, true);
+    const auto fh = std::ceil (font.getHeight()) + 2.0f;
+    g.setFont (font);
+    g.setColour (palette.textSecondary);
+
+    for (const auto& label : frequencyLabels)
+    {
+        if (label.hz < minHz || label.hz > maxHz)
+            continue;
+        const auto lw = std::ceil (font.getStringWidthFloat (label.text)) + 2.0f;
+        const auto left = juce::jmax (3.0f, juce::jmin (xForHz (label.hz) - 0.5f * lw, w - 3.0f - lw));
+        drawTextPixelAligned (g, label.text, { left, h - fh - 3.0f, lw, fh }, juce::Justification::centred,
+                              false);
+    }
+
+    for (auto db = firstLevel; db <= topDb; db += 12.0f)
+    {
+        const auto y = yForDb (db);
+        if (y < 0.5f * fh + 1.0f || y > h - 1.5f * fh - 3.0f)
+            continue;
+        drawTextPixelAligned (g, juce::String ((int) db), { w - 38.0f, y - 0.5f * fh, 34.0f, fh },
+                              juce::Justification::centredRight, false);
+    }
+}
+
+juce::PopupMenu SpectrumAnalyzer::createSettingsMenu() const
+{
+    const auto both = preReader.hasFifo() && postReader.hasFifo();
+    const auto mode = analyzerShowMode.load();
+    const auto range = analyzerRange.load();
+    const auto slope = analyzerSlope.load();
+    const auto speed = analyzerSpeed.load();
+
+    juce::PopupMenu menu;
+    menu.addItem (both ? "Show pre + post" : "Show", true, mode == 0, [] { setAnalyzerShowMode (0); });
+    if (both)
+    {
+        menu.addItem ("Show post only", true, mode == 1, [] { setAnalyzerShowMode (1); });
+        menu.addItem ("Show pre only", true, mode == 2, [] { setAnalyzerShowMode (2); });
+    }
+    menu.addItem ("Off", true, mode == 3, [] { setAnalyzerShowMode (3); });
+    menu.addSeparator();
+
+    menu.addItem ("Freeze", true, analyzerFrozen.load(), [] { setAnalyzerFrozen (! analyzerFrozen.load()); });
+    menu.addItem ("Speed: slow", true, speed == 0, [] { setAnalyzerSpeed (0); });
+    menu.addItem ("Speed: medium (default)", true, speed == 1, [] { setAnalyzerSpeed (1); });
+    menu.addItem ("Speed: fast", true, speed == 2, [] { setAnalyzerSpeed (2); });
+    menu.addSeparator();
+
+    menu.addItem ("Range: default", true, range == 0.0f, [] { setAnalyzerRange (0.0f); });
+    for (const auto r : menuRanges)
+        menu.addItem ("Range: " + juce::String ((int) r) + " dB", true, range == r,
+                      [r] { setAnalyzerRange (r); });
+    menu.addSeparator();
+
+    for (const auto& item : menuSlopes)
+    {
+        const auto value = item.dbPerOct;
+        menu.addItem (item.text, true, std::abs (slope - value) < 0.01f,
+                      [value] { setAnalyzerSlope (value); });
+    }
+    menu.addSeparator();
+
+    menu.addItem ("Reset analyzer", true, false, [] { resetAnalyzerSettings(); });
+    return menu;
+}
+} // namespace tamber
