@@ -7,6 +7,7 @@
 #include "editor/TextPainters.h"
 #include "editor/UiSettings.h"
 #include "processor/NamedOperation.h"
+#include "widgets/WheelSteps.h"
 
 #include <cmath>
 #include <limits>
@@ -51,6 +52,30 @@ namespace
                                                     { "Byp", 64.0f, 120.0f, 10.5f, 0.6f } };
     constexpr Caption captionsAfterSeparator[] = { { "Phase", 507.2f, 27.2f, 11.0f, 0.8f },
                                                    { "Ext SC", 480.8f, 125.6f, 11.0f, 0.8f } };
+
+    struct KnobSpec
+    {
+        const char* label;
+        juce::AudioParameterFloat* BandParameters::*parameter;
+        tamber::Knob::Style style;
+        const char* help; // after the band's name
+    };
+
+    const KnobSpec knobSpecs[] = {
+        { "Thresh", &BandParameters::threshold, tamber::Knob::Style::unipolar,
+          " threshold: where this band starts compressing. Drag its diamond on the screen too" },
+        { "Ratio", &BandParameters::ratio, tamber::Knob::Style::unipolar,
+          " ratio: how strongly the band is compressed above the threshold" },
+        { "Attack", &BandParameters::attack, tamber::Knob::Style::unipolar,
+          " attack: how fast the band reacts to peaks" },
+        { "Release", &BandParameters::release, tamber::Knob::Style::unipolar,
+          " release: how fast the band's gain reduction recovers" },
+        { "Gain", &BandParameters::gain, tamber::Knob::Style::bipolar,
+          " gain: level of this band after compression. A narrow band (an octave or less) gets only part of "
+          "it "
+          "(Dynamic 12 dB about half; Shelf 24 dB or Crossover keep more)" },
+    };
+    constexpr int ratioKnob = 1;
 
     const char* const soloIconPath =
         "M16.2 7.6 C15.4 5.9 13.9 5 12 5 C9.6 5 7.9 6.4 7.9 8.4 C7.9 12.9 16.2 11.2 "
@@ -154,12 +179,31 @@ OstrelPlate::OstrelPlate (OstrelProcessor& p)
     bypassKey.onClick = [this]
     { toggle (*processor.bandParams[currentBand].bypass, "Bypass band", "Enable band"); };
 
-    if (ratioStepList().empty())
+    for (int band = 0; band < numBands; ++band)
     {
-        const auto end = processor.bandParams[0].ratio->getNormalisableRange().end;
-        ratioStepList() = { 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f };
-        for (auto r = 6.0f; r <= end + 0.001f; r += 2.0f)
-            ratioStepList().push_back (r);
+        for (int j = 0; j < knobsPerBand; ++j)
+        {
+            const auto& spec = knobSpecs[j];
+            auto& parameter = *(processor.bandParams[band].*spec.parameter);
+            auto& knob = knobs[(size_t) band][(size_t) j];
+            knob = std::make_unique<tamber::Knob> (parameter, &processor.undoManager, spec.label, spec.style);
+            addChildComponent (*knob);
+
+            if (j == ratioKnob)
+            {
+                if (ratioStepList().empty())
+                {
+                    const auto end = parameter.getNormalisableRange().end;
+                    ratioStepList() = { 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f };
+                    for (auto r = 6.0f; r <= end + 0.001f; r += 2.0f)
+                        ratioStepList().push_back (r);
+                }
+                knob->wheelStep = tamber::wheel::list (ratioStepList());
+                knob->snap = [&parameter] (float proposed, float)
+                { return snapToRatioStep (parameter, proposed); };
+            }
+            tamber::setHelp (*knob, bandNames[band] + juce::String (spec.help));
+        }
     }
 
     for (auto* c : std::initializer_list<juce::Component*> { &bandSwitch, &soloKey, &bypassKey, &phaseBox,
@@ -192,6 +236,9 @@ void OstrelPlate::showBand (int band)
 {
     currentBand = juce::jlimit (0, numBands - 1, band);
     bandSwitch.setSelected (currentBand);
+    for (int b = 0; b < numBands; ++b)
+        for (auto& knob : knobs[(size_t) b])
+            knob->setVisible (b == currentBand);
 
     const juce::String name (bandNames[currentBand]);
     tamber::setHelp (soloKey, "Solo: hear only the " + name + " band (pressed in = soloed)");
@@ -231,6 +278,9 @@ void OstrelPlate::resized()
     place (slopeBox, slopeBoxPlace);
     place (detectionBox, detectionBoxPlace);
     place (sidechainSwitch, sidechainSwitchPlace);
+    for (auto& row : knobs)
+        for (int j = 0; j < knobsPerBand; ++j)
+            place (*row[(size_t) j], knobPlace (j));
 
     if (onPanelMoved)
         onPanelMoved();

@@ -5,13 +5,16 @@
 #include "engine/OstrelProcessor.h"
 #include "widgets/ChoiceAttachment.h"
 #include "widgets/GlassDropdown.h"
+#include "widgets/Knob.h"
 #include "widgets/PearlKey.h"
 #include "widgets/SegmentSwitch.h"
 #include "widgets/SwitchAttachment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ostrel
@@ -29,6 +32,10 @@ public:
     /** Shows the band (limited to 0..3): its knobs, its keys and their help texts. */
     void showBand (int band);
     int getCurrentBand() const noexcept { return currentBand; }
+
+    /** Knob j (Thresh, Ratio, Attack, Release, Gain) of the band. */
+    tamber::Knob& getKnob (int band, int j) const { return *knobs[(size_t) band][(size_t) j]; }
+    static constexpr int knobsPerBand = 5;
 
     /** Ratios the Ratio knobs step and snap to: 1, 1.5, 2, 2.5, 3, 4, then steps of 2 up to the
         ratio range's end; built from the first plate's ratio parameter. */
@@ -67,6 +74,7 @@ private:
     OstrelProcessor& processor;
     int currentBand = 0;
     juce::String soloBypassKey;
+    std::array<std::array<std::unique_ptr<tamber::Knob>, knobsPerBand>, numBands> knobs;
     tamber::vesk::ChoiceAttachment phaseAttachment;
     tamber::vesk::ChoiceAttachment slopeAttachment;
     tamber::vesk::ChoiceAttachment detectionAttachment;

@@ -1,5 +1,6 @@
 #include "editor/OstrelScreen.h"
 
+#include "editor/AnalyzerSettings.h"
 #include "editor/BandDisplayDecor.h"
 #include "editor/BandNames.h"
 #include "editor/Colours.h"

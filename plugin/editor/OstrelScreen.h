@@ -2,7 +2,7 @@
 
 #include "editor/FrameDelta.h"
 #include "editor/JuceCompat.h"
-#include "editor/SpectrumAnalyzerStandIn.h"
+#include "editor/SpectrumAnalyzer.h"
 #include "engine/OstrelProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

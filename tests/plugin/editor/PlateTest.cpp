@@ -81,6 +81,13 @@ namespace
         for (const auto& [component, bounds] : expected)
             EXPECT_EQ (component->getBounds(), bounds) << component->getTitle();
 
+        const int knobX[] = { 254, 325, 396, 467, 537 };
+        for (int band = 0; band < 4; ++band)
+            for (int j = 0; j < 5; ++j)
+                EXPECT_EQ (plate->getKnob (band, j).getBounds(),
+                           juce::Rectangle<int> (knobX[j], 414, 64, 106))
+                    << band << ", " << j;
+
         int moves = 0;
         plate->onPanelMoved = [&] { ++moves; };
         plate->setSize (900, 300);
@@ -197,6 +204,20 @@ namespace
             "Bypass: no compression in the High Mid band, its Gain still applies (pressed in = bypassed)");
         EXPECT_FALSE (processor.undoManager.canUndo());
 
+        const char* const labels[] = { "Thresh", "Ratio", "Attack", "Release", "Gain" };
+        for (int band = 0; band < 4; ++band)
+            for (int j = 0; j < 5; ++j)
+            {
+                EXPECT_EQ (plate->getKnob (band, j).isVisible(), band == 2) << band << ", " << j;
+                EXPECT_EQ (plate->getKnob (band, j).label, labels[j]);
+            }
+        EXPECT_EQ (&plate->getKnob (2, 0).parameter, processor.bandParams[2].threshold);
+        EXPECT_EQ (
+            help (plate->getKnob (2, 0)),
+            "High Mid threshold: where this band starts compressing. Drag its diamond on the screen too");
+        EXPECT_TRUE (
+            help (plate->getKnob (2, 4)).startsWith ("High Mid gain: level of this band after compression."));
+
         plate->showBand (7);
         EXPECT_EQ (plate->getCurrentBand(), 3);
         plate->showBand (-1);
@@ -213,6 +234,35 @@ namespace
         EXPECT_FLOAT_EQ (value ("externalSc"), 0.0f);
         EXPECT_EQ (plate->sidechainSwitch.getSelected(), 0);
         EXPECT_EQ (gestures.events.joinIntoString (", "), "begin externalSc, end externalSc");
+    }
+
+    TEST_F (Plate, RatioKnobsWheelThroughTheStepsAndDragOnlyOntoThem)
+    {
+        plate->showBand (1);
+        auto& knob = plate->getKnob (1, 1);
+        const auto centre = knob.getBounds().getCentre().toFloat();
+        parameter ("b2_ratio").setValueNotifyingHost (0.0f);
+
+        std::vector<float> seen;
+        for (int i = 0; i < 15; ++i)
+        {
+            input->wheel (centre, 50.0f / 256.0f);
+            seen.push_back (juce::roundToInt (value ("b2_ratio") * 10.0f) / 10.0f);
+        }
+        EXPECT_EQ (seen, (std::vector<float> { 1.5f, 2.0f, 2.5f, 3.0f, 4.0f, 6.0f, 8.0f, 10.0f, 12.0f, 14.0f,
+                                               16.0f, 18.0f, 20.0f, 20.0f, 20.0f }));
+
+        const auto& steps = OstrelPlate::ratioSteps();
+        for (const auto dy : { -37.0f, -81.0f, 23.0f })
+        {
+            input->press (centre);
+            input->drag (centre + juce::Point<float> (0.0f, dy));
+            input->release (centre + juce::Point<float> (0.0f, dy));
+            const auto v = value ("b2_ratio");
+            EXPECT_TRUE (
+                std::any_of (steps.begin(), steps.end(), [v] (float r) { return std::abs (r - v) < 1e-3f; }))
+                << v;
+        }
     }
 
     TEST_F (Plate, RatioStepsAndTheirSnap)
