@@ -1,6 +1,8 @@
 // The band display's meters on made-up display refreshes, and what its painting shows of them.
 #include "EditorFixture.h"
 
+#include "editor/AnalyzerSettings.h"
+
 namespace ostrel::test
 {
 namespace
@@ -131,6 +133,44 @@ namespace
         fresh.updateMeters (6.4);
         EXPECT_NEAR (fresh.getDisplayedLevelDb (2),
                      -10.0f - 56.0f * (1.0f - std::exp (-1000.0f / 60.0f / 320.0f)), 1e-2f);
+    }
+
+    TEST_F (ScreenMeters, GridIsRenderedOncePerSizePhysicalScaleAndAnalyzerRange)
+    {
+        // The brightest pixel of the grid where the -72 dB label sits with the analyzer's own range.
+        const auto labelInk = [this]
+        {
+            const auto& grid = screen->getGridCache();
+            const auto s = (float) grid.getWidth() / 872.0f;
+            auto most = 0.0f;
+            for (int y = (int) (462.0f * s); y < (int) (473.0f * s); ++y)
+                for (int x = (int) (6.0f * s); x < (int) (30.0f * s); ++x)
+                    most = juce::jmax (most, grid.getPixelAt (x, y).getBrightness());
+            return most;
+        };
+
+        tamber::test::snapshot (*screen, 1.0f);
+        const auto first = screen->getGridCache();
+        EXPECT_EQ (first.getWidth(), 872 * 2) << "rendered at 2 at least";
+        EXPECT_GT (labelInk(), 0.4f);
+
+        tamber::test::snapshot (*screen, 2.0f);
+        EXPECT_TRUE (screen->getGridCache() == first) << "the same render serves scales 1 and 2";
+
+        tamber::test::snapshot (*screen, 3.0f);
+        const auto third = screen->getGridCache();
+        EXPECT_FALSE (third == first);
+        EXPECT_EQ (third.getWidth(), 872 * 3);
+
+        tamber::setAnalyzerRange (60.0f);
+        tamber::test::snapshot (*screen, 3.0f);
+        EXPECT_FALSE (screen->getGridCache() == third);
+        EXPECT_LT (labelInk(), 0.2f) << "the -72 dB guide lies below the plot";
+        tamber::resetAnalyzerSettings();
+
+        screen->setSize (872, 500);
+        tamber::test::snapshot (*screen, 3.0f);
+        EXPECT_EQ (screen->getGridCache().getHeight(), 500 * 3);
     }
 
     /** A transparent child that counts how often it is painted. */
