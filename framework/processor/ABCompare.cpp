@@ -36,6 +36,22 @@ private:
     const int previousSlot, newSlot;
 };
 
+namespace
+{
+    /** A copy of a stored snapshot without the children that hold no finite value: switching to
+        the slot would skip them, and a saved state would carry them on. */
+    juce::ValueTree withFiniteValuesOnly (const juce::ValueTree& stored)
+    {
+        auto copy = stored.createCopy();
+
+        for (auto i = copy.getNumChildren(); --i >= 0;)
+            if (! readPlainValue (copy.getChild (i)).has_value())
+                copy.removeChild (i, nullptr);
+
+        return copy;
+    }
+} // namespace
+
 ABCompare::ABCompare (juce::AudioProcessorValueTreeState& tree)
     : apvts (tree)
 {
@@ -104,7 +120,7 @@ void ABCompare::restore (const juce::ValueTree& abTree)
             activeSlot = (double) abTree[StateIds::active] >= 1.0 ? 1 : 0;
 
             if (abTree.getNumChildren() > 0)
-                slots[(size_t) (1 - activeSlot)] = abTree.getChild (0).createCopy();
+                slots[(size_t) (1 - activeSlot)] = withFiniteValuesOnly (abTree.getChild (0));
         }
     }
 

@@ -22,7 +22,8 @@ public:
 
     int getActiveSlot() const;
 
-    /** Reloads both slots from a saved "AB_COMPARE" tree (an invalid tree empties them). */
+    /** Reloads both slots from a saved "AB_COMPARE" tree (an invalid tree empties them). Stored
+        values that are missing or not finite numbers are dropped from the slot. */
     void restore (const juce::ValueTree& abTree);
 
     /** The "AB_COMPARE" tree for the saved state, made under the lock: the active slot and a copy

@@ -44,8 +44,8 @@ public:
     /** When set, an Alt-click calls it instead of toggling. */
     std::function<void()> onAltClick;
 
-    /** Caption (also the title). */
-    const juce::String text;
+    /** Caption (also the title). The owner may change it (the Match chip shows its gain), then repaints. */
+    juce::String text;
 
     /** The state. The owner may set it, with onAnim.target, to show a state that lives elsewhere. */
     bool on = false;

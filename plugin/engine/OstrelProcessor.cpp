@@ -1,5 +1,8 @@
 #include "engine/OstrelProcessor.h"
 
+#include "editor/OstrelEditor.h"
+#include "editor/Skins.h"
+
 #include <cmath>
 
 namespace ostrel
@@ -62,7 +65,8 @@ OstrelProcessor::~OstrelProcessor() = default;
 
 juce::AudioProcessorEditor* OstrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    tamber::forcedSkin() = tamber::Skin::black;
+    return new OstrelEditor (*this);
 }
 
 //==============================================================================

@@ -46,6 +46,8 @@ void PeerInput::send (juce::Point<float> position, juce::ModifierKeys buttonsHel
     const auto mods = keys.withoutMouseButtons().withFlags (buttonsHeld.getRawFlags());
     juce::ModifierKeys::currentModifiers = mods;
     lastPosition = position;
+    if (movesPointer)
+        juce::Desktop::setMousePosition (window.localPointToGlobal (position).roundToInt());
     peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
                              juce::MouseInputSource::defaultPressure,
                              juce::MouseInputSource::defaultOrientation, nextTime());

@@ -70,6 +70,10 @@ public:
     /** The window's peer (never null while the window is on the desktop). */
     juce::ComponentPeer& peer() const;
 
+    /** Also moves the system's pointer to each event's position, for components that poll where
+        the pointer really is (popup menus do). Off unless set. */
+    bool movesPointer = false;
+
 private:
     void send (juce::Point<float> position, juce::ModifierKeys buttonsHeld, juce::ModifierKeys keys);
     juce::int64 nextTime (juce::int64 step = 20);
