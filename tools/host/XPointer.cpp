@@ -32,8 +32,8 @@ namespace
             return true;
 
         XWindowAttributes attributes;
-        if (XGetWindowAttributes (d, w, &attributes) != 0 && attributes.map_state == IsViewable
-            && attributes.width == width && attributes.height == height)
+        if (XGetWindowAttributes (d, w, &attributes) != 0 && attributes.map_state == IsViewable &&
+            attributes.width == width && attributes.height == height)
         {
             found = w;
             return true;

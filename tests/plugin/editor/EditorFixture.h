@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/OstrelEditor.h"
 #include "editor/OstrelScreen.h"
-#include "editor/Skins.h"
 #include "editor/UiSettings.h"
 
 #include "PeerInput.h"
@@ -37,36 +37,57 @@ struct GestureLog : juce::AudioProcessorListener
     }
 };
 
-/** The band display on a real processor in a desktop window of its own, 872 x 556 as in the editor,
-    with input through the window's peer and made-up frame times. */
-class ScreenFixture : public ::testing::Test
+/** The product's editor on a real processor in a desktop window at scale 1, with input through the
+    window's peer and made-up frame times for the band display. */
+class EditorFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        tamber::applySkin (tamber::Skin::black, tamber::blackSkinAccent());
         processor.addListener (&gestures);
         for (int band = 0; band < numBands; ++band)
             setMeters (band, 0.0f, -120.0f);
-
-        screen = std::make_unique<OstrelScreen> (processor);
-        screen->setBounds (0, 0, 872, 556);
-        shown = std::make_unique<tamber::test::OnDesktop> (*screen);
-        input = std::make_unique<tamber::test::PeerInput> (*screen);
-        frame (0.1); // after the real display refreshes of the window's first moments
+        openEditor();
     }
 
     void TearDown() override
     {
-        input.reset();
-        shown.reset();
-        screen.reset();
+        closeEditor();
         processor.removeListener (&gestures);
     }
 
-    /** A point of the screen in the window's coordinates. */
-    juce::Point<float> at (float x, float y) const { return { x, y }; }
+    void openEditor()
+    {
+        editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr);
+        screen = &editor->screen;
+        plate = &editor->plate;
+        shown = std::make_unique<tamber::test::OnDesktop> (*editor);
+        input = std::make_unique<tamber::test::PeerInput> (*editor);
+        frame (0.1); // after the real display refreshes of the window's first moments
+    }
+
+    void closeEditor()
+    {
+        input.reset();
+        shown.reset();
+        editor.reset();
+        screen = nullptr;
+        plate = nullptr;
+    }
+
+    /** A point of the band display in the window's coordinates. */
+    juce::Point<float> at (float x, float y) const
+    {
+        return editor->getLocalPoint (screen, juce::Point<float> (x, y));
+    }
     juce::Point<float> at (juce::Point<float> p) const { return at (p.x, p.y); }
+
+    /** The centre of a component of the editor in the window's coordinates. */
+    juce::Point<float> centreOf (juce::Component& c) const
+    {
+        return editor->getLocalArea (&c, c.getLocalBounds()).toFloat().getCentre();
+    }
 
     /** One display refresh dt seconds after the previous one. */
     void frame (double dt = 1.0 / 60.0)
@@ -106,7 +127,9 @@ protected:
 
     OstrelProcessor processor;
     GestureLog gestures;
-    std::unique_ptr<OstrelScreen> screen;
+    std::unique_ptr<OstrelEditor> editor;
+    OstrelScreen* screen = nullptr;
+    OstrelPlate* plate = nullptr;
     std::unique_ptr<tamber::test::OnDesktop> shown;
     std::unique_ptr<tamber::test::PeerInput> input;
     double clock = 1.0e6; // later than any real refresh, so that those give a step of 0

@@ -4,6 +4,8 @@
 
 #include "EditorFixture.h"
 
+#include "editor/Skins.h"
+
 namespace ostrel::test
 {
 namespace

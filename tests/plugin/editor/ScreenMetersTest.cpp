@@ -7,7 +7,7 @@ namespace ostrel::test
 {
 namespace
 {
-    using ScreenMeters = ScreenFixture;
+    using ScreenMeters = EditorFixture;
 
     /** The rows (in image pixels) of the bright lower edge of a band's reduction bar, which hangs from
         y 12 and reaches 82 at most, above the band's name. */
@@ -188,7 +188,6 @@ namespace
         screen->addAndMakeVisible (covered);
         outside.setBounds (20, 20, 40, 40);
         covered.setBounds (300, 450, 40, 40);
-        screen->coveredArea.add ({ 155, 399, 562, 133 });
         tamber::test::pump (100);
 
         const auto paintsAfter = [&] (std::function<void()> change)

@@ -10,8 +10,8 @@ namespace
     const auto shift = juce::ModifierKeys::shiftModifier;
     constexpr float notch = 50.0f / 256.0f; // one X11 wheel notch in JUCE's wheel deltas
 
-    using ScreenGeometry = ScreenFixture;
-    using ScreenInput = ScreenFixture;
+    using ScreenGeometry = EditorFixture;
+    using ScreenInput = EditorFixture;
 
     TEST_F (ScreenGeometry, HandlesSitWhereTheDefaultsPutThem)
     {
@@ -43,16 +43,16 @@ namespace
 
         for (const auto scale : { 1.0f, 2.0f })
         {
-            const auto image = tamber::test::snapshot (*screen, scale);
+            const auto image = tamber::test::snapshot (*editor, scale);
             for (int i = 0; i < 3; ++i)
             {
-                const auto c = screen->crossoverHandle (i);
+                const auto c = at (screen->crossoverHandle (i));
                 EXPECT_GT (brightness (image, c, scale), 0.7f) << i << " at " << scale;
                 EXPECT_LT (brightness (image, c + juce::Point<float> (5.5f, 0.0f), scale), 0.15f) << i;
                 EXPECT_GT (brightness (image, c + juce::Point<float> (0.0f, -7.0f), scale), 0.6f) << i;
             }
             for (int band = 0; band < 4; ++band)
-                EXPECT_GT (brightness (image, screen->thresholdHandle (band), scale), 0.7f) << band;
+                EXPECT_GT (brightness (image, at (screen->thresholdHandle (band)), scale), 0.7f) << band;
         }
     }
 
@@ -286,9 +286,7 @@ namespace
         const auto circle = at (screen->crossoverHandle (2));
         input->press (circle);
         input->drag (circle + juce::Point<float> (-30.0f, 0.0f));
-        input.reset();
-        shown.reset();
-        screen.reset();
+        closeEditor();
         EXPECT_EQ (gestures.events.joinIntoString (", "), "begin xover3, end xover3");
     }
 } // namespace
