@@ -43,6 +43,7 @@ OstrelEditor::OstrelEditor (OstrelProcessor& processorToUse)
     plate.currentFinish = finish;
     outputStrip.finish = finish;
     screen.onBandChange = [this] (int band) { selectBand (band); };
+    screen.onHelpChanged = [this] { showScreenHelp(); };
     plate.onBandChange = [this] (int band) { selectBand (band); };
     plate.onPanelMoved = [this] { updatePlateCover(); };
 
@@ -91,6 +92,23 @@ void OstrelEditor::selectBand (int band)
 
     // Into the live tree, without an undo manager: never an undo step, but saved with the state.
     compressor.apvts.state.setProperty (ostrelSelected, band, nullptr);
+}
+
+void OstrelEditor::showScreenHelp()
+{
+    if (! screen.isMouseOverOrDragging())
+        return;
+
+    // The footer looks help texts up when the mouse enters a component; the screen's changes as the
+    // mouse moves over its handles, so the footer is told again.
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto position = screen.getMouseXYRelative().toFloat();
+    const juce::MouseEvent event (
+        source, position, juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure,
+        juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+        juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &screen, &screen,
+        juce::Time::getCurrentTime(), position, juce::Time::getCurrentTime(), 1, false);
+    footer.mouseEnter (event);
 }
 
 void OstrelEditor::updatePlateCover()

@@ -38,6 +38,8 @@ public:
     static tamber::Accent productAccent();
 
 private:
+    void showScreenHelp();
+
     OstrelProcessor& compressor;
 
 public:

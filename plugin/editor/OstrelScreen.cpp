@@ -304,7 +304,11 @@ void OstrelScreen::updateHelpText()
     else
         text = "Click a band to edit it below. Drag crossovers (circles) and thresholds (diamonds)";
 
+    if (text == getProperties()[tamber::helpProperty].toString())
+        return;
     tamber::setHelp (*this, text);
+    if (onHelpChanged)
+        onHelpChanged();
 }
 
 //==============================================================================

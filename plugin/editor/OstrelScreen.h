@@ -133,6 +133,8 @@ public:
     //==============================================================================
     /** Called when a click selects another band. */
     std::function<void (int)> onBandChange;
+    /** Called after the help text changed (it follows the handle under the mouse). */
+    std::function<void()> onHelpChanged;
     int selectedBand = 0;
     /** The part of the screen the plate panel hides, in screen coordinates. */
     juce::RectangleList<int> coveredArea;

@@ -4,56 +4,20 @@
 
 #include "EditorFixture.h"
 
-#include "editor/Skins.h"
-
 namespace ostrel::test
 {
 namespace
 {
-    class PlateFixture : public ::testing::Test
+    /** The plate in the product's editor, with clicks through the editor window's peer. */
+    class PlateFixture : public EditorFixture
     {
     protected:
-        void SetUp() override
-        {
-            tamber::applySkin (tamber::Skin::black, tamber::blackSkinAccent());
-            processor.addListener (&gestures);
-            plate = std::make_unique<OstrelPlate> (processor);
-            plate->setBounds (0, 0, 872, 556);
-            shown = std::make_unique<tamber::test::OnDesktop> (*plate);
-            input = std::make_unique<tamber::test::PeerInput> (*plate);
-        }
+        void clickOn (juce::Component& c) { input->click (centreOf (c)); }
 
-        void TearDown() override
-        {
-            input.reset();
-            shown.reset();
-            plate.reset();
-            processor.removeListener (&gestures);
-        }
-
-        void clickOn (juce::Component& c)
-        {
-            input->click (plate->getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat());
-        }
-
-        juce::RangedAudioParameter& parameter (const juce::String& id)
-        {
-            return *processor.apvts.getParameter (id);
-        }
-        float value (const juce::String& id)
-        {
-            return parameter (id).convertFrom0to1 (parameter (id).getValue());
-        }
         juce::String help (const juce::Component& c)
         {
             return c.getProperties()[tamber::helpProperty].toString();
         }
-
-        OstrelProcessor processor;
-        GestureLog gestures;
-        std::unique_ptr<OstrelPlate> plate;
-        std::unique_ptr<tamber::test::OnDesktop> shown;
-        std::unique_ptr<tamber::test::PeerInput> input;
     };
 
     using Plate = PlateFixture;
@@ -95,6 +59,7 @@ namespace
         plate->setSize (900, 300);
         EXPECT_EQ (moves, 1);
         EXPECT_EQ (plate->panelBounds, juce::Rectangle<int> (169, 143, 562, 133));
+        plate->setSize (872, 556);
     }
 
     TEST_F (Plate, OnlyThePanelTakesClicks)
@@ -107,6 +72,11 @@ namespace
                                             { 400, 532, false },
                                             { 400, 398, false } })
             EXPECT_EQ (plate->hitTest (x, y), inside) << x << ", " << y;
+
+        const auto under = [this] (int x, int y)
+        { return editor->getComponentAt (editor->getLocalPoint (plate, juce::Point<int> (x, y))); };
+        EXPECT_EQ (under (100, 450), screen) << "through to the band display";
+        EXPECT_EQ (under (160, 450), plate);
     }
 
     TEST_F (Plate, SoloAndBypassKeysAreNamedUndoStepsOfOneGestureEach)
@@ -192,10 +162,16 @@ namespace
     TEST_F (Plate, BandSwitchShowsTheBandAndTellsTheEditorOnce)
     {
         std::vector<int> told;
-        plate->onBandChange = [&] (int band) { told.push_back (band); };
+        const auto selectBand = plate->onBandChange;
+        plate->onBandChange = [&] (int band)
+        {
+            told.push_back (band);
+            selectBand (band);
+        };
 
         // Segment "3" of the four.
-        const auto area = plate->bandSwitch.getBounds().toFloat();
+        const auto area =
+            editor->getLocalArea (&plate->bandSwitch, plate->bandSwitch.getLocalBounds()).toFloat();
         input->click ({ area.getX() + area.getWidth() * 2.5f / 4.0f, area.getCentreY() });
         EXPECT_EQ (told, std::vector<int> { 2 });
         EXPECT_EQ (plate->getCurrentBand(), 2);
@@ -242,7 +218,7 @@ namespace
     {
         plate->showBand (1);
         auto& knob = plate->getKnob (1, 1);
-        const auto centre = knob.getBounds().getCentre().toFloat();
+        const auto centre = centreOf (knob);
         parameter ("b2_ratio").setValueNotifyingHost (0.0f);
 
         std::vector<float> seen;
