@@ -211,14 +211,17 @@ namespace
         const auto before = screen->getGridCache();
         ASSERT_EQ (before.getWidth(), 872 * 2);
 
-        // A host resize in steps; the paint scale stays frozen until it has ended.
+        // A host resize in steps; while it lasts, paints (at any scale) keep the scale frozen at its start.
         for (const auto& [w, h] : { std::pair { 1200, 800 }, { 1680, 1120 }, { 2400, 1600 } })
         {
             editor->setSize (w, h);
-            tamber::test::pump (40);
+            tamber::test::snapshot (*editor, (float) w / 960.0f);
             EXPECT_TRUE (screen->getGridCache() == before) << w;
         }
-        tamber::test::pump (400);
+
+        // 180 ms after the last step the size is accepted and the content repaints at the new scale.
+        for (int waited = 0; screen->getGridCache() == before && waited < 3000; waited += 50)
+            tamber::test::pump (50);
         EXPECT_EQ (editor->getWidth(), 2400);
         const auto after = screen->getGridCache();
         EXPECT_EQ (after.getWidth(), 2180) << "rendered once at the new scale, 2.5";

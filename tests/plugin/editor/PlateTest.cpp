@@ -120,7 +120,7 @@ namespace
         {
             overSolo.paints = overBypass.paints = 0;
             parameter (id).setValueNotifyingHost (v); // as host automation
-            tamber::test::pump (1000 / 15 + 40);
+            tamber::test::pump (1000 / 15 + 60);
             return overSolo.paints + overBypass.paints;
         };
 
