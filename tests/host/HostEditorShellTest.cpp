@@ -3,7 +3,7 @@
 // size it was left at.
 
 #include "HostTestSupport.h"
-#include "XInput.h"
+#include "XPointer.h"
 
 using namespace tamber::host;
 using namespace tamber::host::test;
@@ -22,6 +22,18 @@ double storedScale (HostedPlugin& plugin)
     return xml != nullptr ? xml->getDoubleAttribute ("uiScale", -1.0) : -1.0;
 }
 
+/** The number of pixels in the screen area whose brightest channel is above the threshold. */
+int litPixels (juce::Rectangle<int> area, juce::uint32 threshold)
+{
+    int lit = 0;
+    for (const auto pixel : xpointer::readRoot (area.getX(), area.getY(), area.getWidth(), area.getHeight()))
+        if (juce::jmax ((pixel >> 16) & 0xffu, (pixel >> 8) & 0xffu, pixel & 0xffu) > threshold)
+            ++lit;
+    return lit;
+}
+
+void click (juce::Point<int> screenPosition) { xpointer::click (screenPosition.x, screenPosition.y); }
+
 /** A point of the editor's design, on the screen, for the window at the scale. */
 juce::Point<int> onScreen (const juce::Component& window, juce::Point<float> design, float scale)
 {
@@ -31,10 +43,11 @@ juce::Point<int> onScreen (const juce::Component& window, juce::Point<float> des
 
 TEST (HostEditorShell, ResizedThenClosedWithAMenuAndAPromptOpenAndReopenedAtItsSize)
 {
+    ASSERT_TRUE (xpointer::available()) << "an X display with XTest";
     auto plugin = loadOrFail (OSTREL_BUNDLE);
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->openEditor());
-    auto* window = plugin->editorWindow();
+    auto* window = plugin->getEditor();
     ASSERT_NE (window, nullptr);
     window->setTopLeftPosition (10, 10);
     HostedPlugin::pumpMessages (100);
@@ -61,33 +74,33 @@ TEST (HostEditorShell, ResizedThenClosedWithAMenuAndAPromptOpenAndReopenedAtItsS
     const auto scale = 1.09375f;
 
     // The settings menu opens in a window of its own; the editor closes under it.
-    const auto windowsBefore = XInput::mappedTopLevelWindows();
-    ASSERT_TRUE (XInput::click (onScreen (*window, { 933.0f, 25.0f }, scale)));
+    const auto windowsBefore = xpointer::mappedTopLevelWindows();
+    click (onScreen (*window, { 933.0f, 25.0f }, scale));
     HostedPlugin::pumpMessages (300);
-    EXPECT_GT (XInput::mappedTopLevelWindows(), windowsBefore) << "the settings menu is open";
+    EXPECT_GT (xpointer::mappedTopLevelWindows(), windowsBefore) << "the settings menu is open";
     plugin->closeEditor();
     HostedPlugin::pumpMessages (500);
-    EXPECT_LT (XInput::mappedTopLevelWindows(), windowsBefore) << "the window and its menu are gone";
+    EXPECT_LT (xpointer::mappedTopLevelWindows(), windowsBefore) << "the window and its menu are gone";
 
-    // Reopened at the size it had; the save prompt is drawn over the empty product area.
+    // Reopened at the size it had; the save prompt is drawn over the product area.
     ASSERT_TRUE (plugin->openEditor());
-    window = plugin->editorWindow();
+    window = plugin->getEditor();
     window->setTopLeftPosition (10, 10);
     HostedPlugin::pumpMessages (200);
     EXPECT_EQ (windowSize (*window), juce::Point<int> (1050, 700));
 
     const auto centre =
         juce::Rectangle<int> (200, 60).withCentre (onScreen (*window, { 480.0f, 320.0f }, scale));
-    const auto litBefore = XInput::litPixels (centre, 40);
-    ASSERT_TRUE (XInput::click (onScreen (*window, { 631.0f, 25.0f }, scale)));
+    const auto litBefore = litPixels (centre, 40);
+    click (onScreen (*window, { 631.0f, 25.0f }, scale));
     HostedPlugin::pumpMessages (300);
-    EXPECT_GT (XInput::litPixels (centre, 40), litBefore + 100) << "the save prompt is open";
+    EXPECT_GT (litPixels (centre, 40), litBefore + 100) << "the save prompt is open";
     plugin->closeEditor();
     HostedPlugin::pumpMessages (300);
 
     ASSERT_TRUE (plugin->openEditor());
     HostedPlugin::pumpMessages (100);
-    EXPECT_EQ (windowSize (*plugin->editorWindow()), juce::Point<int> (1050, 700));
+    EXPECT_EQ (windowSize (*plugin->getEditor()), juce::Point<int> (1050, 700));
     plugin->closeEditor();
     HostedPlugin::pumpMessages (100);
 }

@@ -58,7 +58,7 @@ public:
 
     /** The host's window holding the open editor (null when closed); resizing it is the host
         resizing the plug-in's view, which asks the plug-in for its size constraint first. */
-    juce::Component* editorWindow() const noexcept { return editor.get(); }
+    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
     /** Runs the host's message loop for a while, delivering the plug-in's notices to the host. */
     static void pumpMessages (int milliseconds);
