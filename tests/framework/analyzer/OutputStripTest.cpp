@@ -300,12 +300,16 @@ namespace
         recorder.setInterceptsMouseClicks (false, false);
         test::pump (50);
 
+        // Repaints are painted at once, so none from one step is counted in the next, however
+        // loaded the machine.
+        auto& peer = *s.window.getPeer();
         const auto paintsAfter = [&] (int frames, std::optional<float> peakDb)
         {
-            s.frames (frames, peakDb);
+            peer.performAnyPendingRepaintsNow();
             recorder.paints = 0;
             recorder.painted = {};
-            test::pump (60);
+            s.frames (frames, peakDb);
+            peer.performAnyPendingRepaintsNow();
             return recorder.paints;
         };
 
