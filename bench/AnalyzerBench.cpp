@@ -2,26 +2,17 @@
 // transform, the curve) at 48, 96 and 192 kHz per speed, and the display's paint at scales 1 and 2.
 // The paint needs a display: run it under xvfb-run.
 
+#include "BenchSupport.h"
 #include "editor/AnalyzerSettings.h"
 #include "editor/SpectrumAnalyzer.h"
 
 #include "BareXServer.h"
 #include "PeerInput.h"
 
-#include <benchmark/benchmark.h>
-
 #include <random>
 
 namespace
 {
-/** Reports "frame%": the percentage of a 60 Hz display frame one iteration takes (printed with the unit
-    "s" of an inverted rate, so "frame%=1.2s" reads 1.2 %). */
-void reportFrameCost (benchmark::State& state)
-{
-    state.counters["frame%"] = benchmark::Counter ((double) state.iterations() / 6000.0,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 juce::AudioBuffer<float> noiseBlock (int samples, unsigned seed)
 {
     std::mt19937 random (seed);

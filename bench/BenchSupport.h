@@ -12,3 +12,11 @@ inline void reportAudioCost (benchmark::State& state, double sampleRate, long lo
         benchmark::Counter (audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
+
+/** Reports "frame%": the percentage of a 60 Hz display frame one iteration takes (printed with the
+    unit "s" of an inverted rate, so "frame%=1.2s" reads 1.2 %). */
+inline void reportFrameCost (benchmark::State& state)
+{
+    state.counters["frame%"] = benchmark::Counter ((double) state.iterations() / 6000.0,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}

@@ -1,5 +1,7 @@
 # Google Benchmark executables. Measure with
 #   build/bench/<name> --benchmark_counters_tabular=true
+# and those that open windows with
+#   xvfb-run -a -s "-screen 0 1280x1024x24 -extension MIT-SHM" build/bench/<name>
 # The test suite runs each of them once, briefly, so that they keep building and running; those marked
 # DISPLAY (they open windows) under xvfb-run.
 
@@ -15,7 +17,7 @@ function(tamber_add_benchmark name)
     if(TAMBER_BUILD_TESTS)
         set(command $<TARGET_FILE:${name}> --benchmark_min_time=0.001)
         if(ARG_DISPLAY)
-            set(command ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${command})
+            set(command ${XVFB_RUN} ${TAMBER_XVFB_ARGS} ${command})
         endif()
         add_test(NAME ${name}_smoke COMMAND ${command})
         set_tests_properties(${name}_smoke PROPERTIES LABELS bench TIMEOUT 600)

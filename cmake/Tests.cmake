@@ -13,6 +13,10 @@
 enable_testing()
 find_package(GTest REQUIRED)
 find_program(XVFB_RUN xvfb-run)
+# The virtual display without the shared-memory extension: JUCE then paints each pending repaint at
+# once, rather than after the server has confirmed the previous one, so tests and benchmarks that
+# count or time paints see every one.
+set(TAMBER_XVFB_ARGS -a -s "-screen 0 1280x1024x24 -extension MIT-SHM")
 find_program(VALGRIND valgrind)
 
 function(_tamber_register_test name tempHome timeout)
@@ -55,7 +59,7 @@ function(tamber_add_test name)
         if(NOT XVFB_RUN)
             message(FATAL_ERROR "xvfb-run is needed for ${name}: apt-get install xvfb xauth")
         endif()
-        set(command ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${command})
+        set(command ${XVFB_RUN} ${TAMBER_XVFB_ARGS} ${command})
     endif()
 
     if(NOT ARG_TIMEOUT)
