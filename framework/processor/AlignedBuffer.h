@@ -25,7 +25,8 @@ public:
         if (n > capacity)
         {
             release();
-            storage = static_cast<float*> (::operator new (n * sizeof (float), std::align_val_t { alignment }));
+            storage =
+                static_cast<float*> (::operator new (n * sizeof (float), std::align_val_t { alignment }));
             capacity = n;
         }
 

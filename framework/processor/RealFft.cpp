@@ -26,8 +26,8 @@ struct RealFft::Plans
 };
 
 RealFft::RealFft (int order, Planning planning)
-    : size (1 << order),
-      plans (std::make_unique<Plans>())
+    : size (1 << order)
+    , plans (std::make_unique<Plans>())
 {
     plans->samples.assign ((std::size_t) size, 0.0f);
     plans->spectrum.assign (getSpectrumSize(), 0.0f);

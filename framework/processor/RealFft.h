@@ -41,7 +41,10 @@ public:
     /** numBins rounded up to whole 64-byte lines: every part of a split spectrum stays aligned, and
         the floats between numBins and the offset are free (the transforms leave them alone). FFTW
         bakes this distance into its plans, so it is fixed. */
-    std::size_t getImaginaryOffset() const noexcept { return ((std::size_t) getNumBins() + 15) & ~(std::size_t) 15; }
+    std::size_t getImaginaryOffset() const noexcept
+    {
+        return ((std::size_t) getNumBins() + 15) & ~(std::size_t) 15;
+    }
     std::size_t getSpectrumSize() const noexcept { return 2 * getImaginaryOffset(); }
 
     /** Split spectrum of `size` real samples. The input is kept. */

@@ -19,8 +19,9 @@ namespace ostrel
     convolution is idle, partitionStep at each partition end while it runs, designNow when a
     discontinuity is acceptable.
 
-    Partition spectra are the transform's split spectra (bins from numBins up are zero) and carry the inverse transform's 1 / (2 partitionSize), so that the
-    convolver's unscaled inverse gives the filtered signal itself.
+    Partition spectra are the transform's split spectra (bins from numBins up are zero) and carry the inverse
+   transform's 1 / (2 partitionSize), so that the convolver's unscaled inverse gives the filtered signal
+   itself.
 */
 class KernelDesigner
 {

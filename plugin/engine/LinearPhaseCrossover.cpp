@@ -10,7 +10,8 @@ LinearPhaseCrossover::~LinearPhaseCrossover() = default;
 
 void LinearPhaseCrossover::prepare (double sampleRate, int channels)
 {
-    const auto partitionOrder = std::clamp ((int) std::round (std::log2 (512.0 * sampleRate / 48000.0)), 6, 9);
+    const auto partitionOrder =
+        std::clamp ((int) std::round (std::log2 (512.0 * sampleRate / 48000.0)), 6, 9);
 
     // The transform goes last: the designer and the convolver keep a reference to it.
     auto transform = std::make_unique<tamber::RealFft> (partitionOrder + 1);

@@ -11,8 +11,8 @@ namespace
 {
     // The complex multiply-add, four or eight bins at a time. Both variants do exactly the same
     // arithmetic in every lane (no fused multiply-add), so their results are equal.
-    void multiplyAddSse (float* acc, const float* x, const float* h, std::size_t hStride, std::size_t imaginaryOffset,
-                         std::size_t n) noexcept
+    void multiplyAddSse (float* acc, const float* x, const float* h, std::size_t hStride,
+                         std::size_t imaginaryOffset, std::size_t n) noexcept
     {
         const auto* xRe = x;
         const auto* xIm = x + imaginaryOffset;
@@ -31,7 +31,8 @@ namespace
                 const auto productRe = _mm_sub_ps (_mm_mul_ps (re, hRe), _mm_mul_ps (im, hIm));
                 const auto productIm = _mm_add_ps (_mm_mul_ps (re, hIm), _mm_mul_ps (im, hRe));
                 _mm_store_ps (ab + m, _mm_add_ps (_mm_load_ps (ab + m), productRe));
-                _mm_store_ps (ab + imaginaryOffset + m, _mm_add_ps (_mm_load_ps (ab + imaginaryOffset + m), productIm));
+                _mm_store_ps (ab + imaginaryOffset + m,
+                              _mm_add_ps (_mm_load_ps (ab + imaginaryOffset + m), productIm));
             }
         }
     }
@@ -146,8 +147,8 @@ void PartitionedConvolver::multiplyAdd (int which, int channel, int slot, int pa
 {
     const auto* spectra = which == 0 ? currentSpectra : previousSpectra;
     multiplyAddKernels (accumulator (which, channel, 0), inputSpectrum (channel, slot),
-                        spectra + (size_t) partition * spectrumStride, (size_t) numPartitions * spectrumStride,
-                        imaginaryOffset, macLength);
+                        spectra + (size_t) partition * spectrumStride,
+                        (size_t) numPartitions * spectrumStride, imaginaryOffset, macLength);
 }
 
 void PartitionedConvolver::accumulatePartition (int k) noexcept

@@ -85,8 +85,8 @@ public:
     bool isFading() const noexcept { return previousSpectra != nullptr; }
 
     /** acc += x h (complex) over n bins (a multiple of 8) for the three kernels' spectra at h,
-        h + hStride and h + 2 hStride into three accumulators spectrumSize apart; imaginary parts imaginaryOffset after
-        the real parts. */
+        h + hStride and h + 2 hStride into three accumulators spectrumSize apart; imaginary parts
+       imaginaryOffset after the real parts. */
     using MultiplyAdd = void (*) (float* acc, const float* x, const float* h, std::size_t hStride,
                                   std::size_t imaginaryOffset, std::size_t n) noexcept;
 

@@ -33,14 +33,20 @@ std::atomic<MutexFunction> mutexLock { nullptr }, mutexTryLock { nullptr };
 std::atomic<RwLockFunction> readLock { nullptr }, writeLock { nullptr };
 } // namespace
 
-extern "C" int pthread_mutex_lock (pthread_mutex_t* m) { return forward (mutexLock, "pthread_mutex_lock", m); }
+extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    return forward (mutexLock, "pthread_mutex_lock", m);
+}
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* m)
 {
     return forward (mutexTryLock, "pthread_mutex_trylock", m);
 }
 
-extern "C" int pthread_rwlock_rdlock (pthread_rwlock_t* l) { return forward (readLock, "pthread_rwlock_rdlock", l); }
+extern "C" int pthread_rwlock_rdlock (pthread_rwlock_t* l)
+{
+    return forward (readLock, "pthread_rwlock_rdlock", l);
+}
 
 extern "C" int pthread_rwlock_wrlock (pthread_rwlock_t* l)
 {

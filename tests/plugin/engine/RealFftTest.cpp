@@ -2,8 +2,8 @@
 // transform has the negative exponent and no scaling, the inverse no scaling either. The analyzer
 // relies on its magnitudes being those of juce::dsp::FFT.
 
-#include "processor/AlignedBuffer.h"
 #include "processor/RealFft.h"
+#include "processor/AlignedBuffer.h"
 
 #include "ResponseMeasurement.h"
 
