@@ -27,11 +27,7 @@ void ShelfFilter::setDamping (float newDamping) noexcept
     setGain (gain);
 }
 
-void ShelfFilter::updateCorner() noexcept
-{
-    const auto fs = (float) sampleRate;
-    g = std::tan (3.1415927f * std::min (0.49f * fs, cutoff) / fs);
-}
+void ShelfFilter::updateCorner() noexcept { g = svf::prewarp (cutoff, sampleRate); }
 
 void ShelfFilter::setGain (float newGain) noexcept
 {
@@ -44,47 +40,31 @@ void ShelfFilter::setGain (float newGain) noexcept
 
     m0 = gain;
     m1 = k * s;
-    a1 = 1.0f / ((k + gq) * gq + 1.0f);
-    a2 = a1 * gq;
-    a3 = a2 * gq;
+    c = svf::Coefficients::forCorner (gq, k);
 }
 
 void ShelfFilter::setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3]) noexcept
 {
-#if defined(__SSE2__)
     // setGain in three lanes; every operation is the correctly rounded one of the scalar code.
-    const auto floor = _mm_set1_ps (minimumGain);
-    const auto one = _mm_set1_ps (1.0f);
-    const auto a = _mm_setr_ps (gains[0], gains[1], gains[2], 1.0f);
-    const auto above = _mm_cmpgt_ps (a, floor); // false for NaN
-    const auto gain = _mm_or_ps (_mm_and_ps (above, a), _mm_andnot_ps (above, floor));
-    const auto s = _mm_sqrt_ps (gain);
-    const auto q = _mm_sqrt_ps (s);
-    const auto k = _mm_setr_ps (sections[0]->k, sections[1]->k, sections[2]->k, 0.0f);
-    const auto gq = _mm_mul_ps (q, _mm_setr_ps (sections[0]->g, sections[1]->g, sections[2]->g, 0.0f));
-    const auto a1 = _mm_div_ps (one, _mm_add_ps (_mm_mul_ps (_mm_add_ps (k, gq), gq), one));
-    const auto a2 = _mm_mul_ps (a1, gq);
-
-    alignas (16) float values[6][4];
-    _mm_store_ps (values[0], gain);
-    _mm_store_ps (values[1], _mm_mul_ps (k, s));
-    _mm_store_ps (values[2], a1);
-    _mm_store_ps (values[3], a2);
-    _mm_store_ps (values[4], _mm_mul_ps (a2, gq));
+    const auto floor = Float4 {} + minimumGain;
+    const Float4 a { gains[0], gains[1], gains[2], 1.0f };
+    const auto gain = a > floor ? a : floor; // a NaN takes the floor
+    const auto s = sqrtLanes (gain);
+    const auto q = sqrtLanes (s);
+    const Float4 k { sections[0]->k, sections[1]->k, sections[2]->k, 0.0f };
+    const auto gq = q * Float4 { sections[0]->g, sections[1]->g, sections[2]->g, 0.0f };
+    const auto a1 = 1.0f / ((gq + k) * gq + 1.0f);
+    const auto a2 = gq * a1;
+    const auto a3 = gq * a2;
+    const auto m1 = k * s;
 
     for (size_t i = 0; i < 3; ++i)
     {
         auto& f = *sections[i];
-        f.gain = f.m0 = values[0][i];
-        f.m1 = values[1][i];
-        f.a1 = values[2][i];
-        f.a2 = values[3][i];
-        f.a3 = values[4][i];
+        f.gain = f.m0 = gain[i];
+        f.m1 = m1[i];
+        f.c.a1 = a1[i], f.c.a2 = a2[i], f.c.a3 = a3[i];
     }
-#else
-    for (size_t i = 0; i < 3; ++i)
-        sections[i]->setGain (gains[i]);
-#endif
 }
 
 void ShelfFilter::setChainGains (Chain12& shelves, float r1, float r2, float r3) noexcept
