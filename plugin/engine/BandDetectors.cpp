@@ -1,6 +1,6 @@
 #include "engine/BandDetectors.h"
 
-#include <iterator>
+#include <cmath>
 
 namespace ostrel
 {
@@ -40,21 +40,18 @@ void BandDetectors::setUp (int band, Mode mode, const Settings& s, float fs) noe
     peakDecay[band] = timeCoefficient (s.peakDecayMs, fs);
     attackCoefficient[band] = timeCoefficient (s.attackMs, fs);
     releaseCoefficient[band] = timeCoefficient (s.releaseMs, fs);
-    curves[band] = s.curve;
+    threshold[band] = s.curve.threshold;
+    knee[band] = s.curve.knee;
+    slope[band] = s.curve.slope;
 
     // A mean square's level is 10 log10 of it: half the dB per octave of a peak amplitude.
-    rms[band] = mode == Mode::rms;
-    levelScale[band] = rms[band] ? 0.5f * dbPerOctave : dbPerOctave;
+    rms[band] = mode == Mode::rms ? -1 : 0;
+    levelScale[band] = mode == Mode::rms ? 0.5f * dbPerOctave : dbPerOctave;
 
     const auto lowerEdgeDb =
         s.curve.knee > 0.0f ? s.curve.threshold - 0.5f * s.curve.knee : s.curve.threshold;
     kneeStart[band] = lowerEdgeDb > floorDb ? std::exp2 (lowerEdgeDb / levelScale[band]) : -1.0f;
 }
 
-void BandDetectors::reset() noexcept
-{
-    std::fill (std::begin (peakEnvelope), std::end (peakEnvelope), 0.0f);
-    std::fill (std::begin (rmsMeanSquare), std::end (rmsMeanSquare), 0.0f);
-    std::fill (std::begin (reductionDb), std::end (reductionDb), 0.0f);
-}
+void BandDetectors::reset() noexcept { peakEnvelope = rmsMeanSquare = reductionDb = Float4 {}; }
 } // namespace ostrel

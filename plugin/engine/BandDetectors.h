@@ -1,9 +1,7 @@
 #pragma once
 
 #include "engine/GainComputer.h"
-
-#include <algorithm>
-#include <cmath>
+#include "engine/Lanes.h"
 
 namespace ostrel
 {
@@ -36,36 +34,38 @@ public:
 
     /** One sample of detector input per band (linear amplitudes). Writes each band's gain factor
         for its smoothed reduction, 10^(-reduction / 20). A bypassed band's reduction returns to 0 at
-        its release rate. */
+        its release rate. The four bands are the four lanes of one computation. */
     void process (const float (&input)[numBands], const bool (&bypassed)[numBands],
                   float (&gain)[numBands]) noexcept
     {
-        for (int k = 0; k < numBands; ++k)
-        {
-            const auto d = input[k];
-            auto& envelope = peakEnvelope[k];
-            envelope = std::max (peakDecay[k] * envelope, d);
-            const auto square = d * d;
-            auto& meanSquare = rmsMeanSquare[k];
-            meanSquare = (meanSquare - square) * rmsCoefficient[k] + square;
+        const auto d = loadLanes<Float4> (input);
+        const auto decayed = peakDecay * peakEnvelope;
+        peakEnvelope = decayed < d ? d : decayed;
+        const auto square = d * d;
+        rmsMeanSquare = (rmsMeanSquare - square) * rmsCoefficient + square;
 
-            // RMS reads twice the mean square, so that a steady sine reads its peak level.
-            const auto detected = rms[k] ? 2.0f * meanSquare : envelope;
-            blockMaxDetected[k] = std::max (blockMaxDetected[k], detected);
+        // RMS reads twice the mean square, so that a steady sine reads its peak level.
+        const auto detected = rms ? 2.0f * rmsMeanSquare : peakEnvelope;
+        blockMaxDetected = blockMaxDetected < detected ? detected : blockMaxDetected;
 
-            // Below the knee the curve asks for nothing: no level needs computing.
-            auto target = 0.0f;
-            if (! bypassed[k] && detected > kneeStart[k])
-                target = curves[k].targetReductionDb (levelDb (k, detected));
+        // Below the knee the curve asks for nothing: no level needs computing.
+        const Int4 bypass { -(int) bypassed[0], -(int) bypassed[1], -(int) bypassed[2], -(int) bypassed[3] };
+        const auto wanted = (detected > kneeStart) & ~bypass;
+        auto target = Float4 {};
+        if (anyLane (wanted))
+            target = wanted ? targetReductionDb (levelDb (detected)) : target;
 
-            auto& reduction = reductionDb[k];
-            const auto c = target > reduction ? attackCoefficient[k] : releaseCoefficient[k];
-            reduction = (reduction - target) * c + target;
-            blockMinReduction[k] = std::min (blockMinReduction[k], -reduction);
+        const auto c = target > reductionDb ? attackCoefficient : releaseCoefficient;
+        reductionDb = (reductionDb - target) * c + target;
+        blockMinReduction = -reductionDb < blockMinReduction ? -reductionDb : blockMinReduction;
 
-            // 10^(-r/20); below a millionth of a dB that is 1 to within the float's precision.
-            gain[k] = reduction > 1.0e-6f ? std::exp2 (reduction * (-0.05f * log2Of10)) : 1.0f;
-        }
+        // 10^(-r/20); below a millionth of a dB that is 1 to within the float's precision.
+        const auto reducing = reductionDb > 1.0e-6f;
+        auto g = Float4 {} + 1.0f;
+        if (anyLane (reducing))
+            g = reducing ? exp2Lanes (reductionDb * (-0.05f * log2Of10)) : g;
+
+        storeLanes (gain, g);
     }
 
     void reset() noexcept;
@@ -75,7 +75,7 @@ public:
 
     /** Over the block so far: the deepest reduction as a negative dB value, the highest level in dB. */
     float getBlockMinReduction (int band) const noexcept { return blockMinReduction[band]; }
-    float getBlockMaxLevel (int band) const noexcept { return levelDb (band, blockMaxDetected[band]); }
+    float getBlockMaxLevel (int band) const noexcept { return levelDb (blockMaxDetected)[band]; }
 
 private:
     static constexpr float floorDb = -120.0f;
@@ -83,18 +83,30 @@ private:
 
     /** The level in dB of a detected value: 20 log10 of a peak amplitude, 10 log10 of a mean
         square; nothing detected reads the floor. */
-    float levelDb (int band, float detected) const noexcept
+    Float4 levelDb (Float4 detected) const noexcept
     {
-        return detected > 0.0f ? std::max (levelScale[band] * std::log2 (detected), floorDb) : floorDb;
+        const auto level = levelScale * log2Lanes (detected);
+        const auto floor = Float4 {} + floorDb;
+        return detected > 0.0f && level > floor ? level : floor;
     }
 
-    // Coefficients, per band.
-    float rmsCoefficient[numBands] {}, peakDecay[numBands] {}, attackCoefficient[numBands] {},
-        releaseCoefficient[numBands] {};
-    GainComputer curves[numBands] {};
-    bool rms[numBands] {};
-    float levelScale[numBands] {}; // dB per octave of the detected value
-    float kneeStart[numBands] {};  // detected value at the curve's lower edge; -1 when it is below the floor
+    /** GainComputer::targetReductionDb of each band's curve, lane by lane. */
+    Float4 targetReductionDb (Float4 levelDb) const noexcept
+    {
+        const auto over = levelDb - threshold;
+        const auto halfKnee = knee * 0.5f;
+        const auto x = over + halfKnee;
+        const auto inKnee = knee > 0.0f && (over <= halfKnee && over >= -halfKnee);
+        const auto above = over > 0.0f ? slope * over : Float4 {};
+        return inKnee ? slope * x * x / (2.0f * knee) : above;
+    }
+
+    // Coefficients, per band (lane).
+    Float4 rmsCoefficient {}, peakDecay {}, attackCoefficient {}, releaseCoefficient {};
+    Float4 threshold {}, knee {}, slope {};
+    Int4 rms {};
+    Float4 levelScale {}; // dB per octave of the detected value
+    Float4 kneeStart {};  // detected value at the curve's lower edge; -1 when it is below the floor
 
     // What each band's coefficients were last computed from: unchanged settings skip the exponentials.
     struct Source
@@ -105,8 +117,8 @@ private:
     };
     Source sources[numBands] {};
 
-    // Signal state, per band.
-    float peakEnvelope[numBands] {}, rmsMeanSquare[numBands] {}, reductionDb[numBands] {};
-    float blockMinReduction[numBands] {}, blockMaxDetected[numBands] {};
+    // Signal state, per band (lane).
+    Float4 peakEnvelope {}, rmsMeanSquare {}, reductionDb {};
+    Float4 blockMinReduction {}, blockMaxDetected {};
 };
 } // namespace ostrel

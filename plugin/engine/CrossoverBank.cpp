@@ -145,8 +145,9 @@ __attribute__ ((target ("avx"))) void CrossoverBank::splitStereoEightLanes (floa
     runLevel (levels[4], 0, __builtin_shuffle (y3, Int8 { 2, 3, 4, 5, 4, 5, 6, 7 }), y4);
     runLevel (levels[5], 0, __builtin_shuffle (y4, Int8 { 2, 3, 4, 5, 6, 7, 6, 7 }), y5);
 
-    outLeft[0] = y3[0], outLeft[1] = y4[0], outLeft[2] = y5[0], outLeft[3] = y5[2];
-    outRight[0] = y3[1], outRight[1] = y4[1], outRight[2] = y5[1], outRight[3] = y5[3];
+    // One store per channel, so that the caller's reads of all four bands forward from it.
+    storeLanes (outLeft, Float4 { y3[0], y4[0], y5[0], y5[2] });
+    storeLanes (outRight, Float4 { y3[1], y4[1], y5[1], y5[3] });
 }
 
 void CrossoverBank::splitStereoFourLanes (float left, float right, float outLeft[numBands],
@@ -165,7 +166,8 @@ void CrossoverBank::splitStereoFourLanes (float left, float right, float outLeft
     runLevel (levels[4], 4, __builtin_shuffle (y3s2, Int4 { 0, 1, 0, 1 }), y4s2);
     runLevel (levels[5], 0, __builtin_shuffle (y4, y4s2, Int4 { 2, 3, 4, 5 }), y5);
 
-    outLeft[0] = y3[0], outLeft[1] = y4[0], outLeft[2] = y5[0], outLeft[3] = y5[2];
-    outRight[0] = y3[1], outRight[1] = y4[1], outRight[2] = y5[1], outRight[3] = y5[3];
+    // One store per channel, so that the caller's reads of all four bands forward from it.
+    storeLanes (outLeft, Float4 { y3[0], y4[0], y5[0], y5[2] });
+    storeLanes (outRight, Float4 { y3[1], y4[1], y5[1], y5[3] });
 }
 } // namespace ostrel

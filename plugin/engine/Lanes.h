@@ -31,6 +31,66 @@ inline void storeLanes (float* p, const Vector& v) noexcept
     std::memcpy (p, &v, sizeof (v));
 }
 
+/** True when any lane of a comparison's result is set. */
+inline bool anyLane (Int4 mask) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps ((__m128) mask) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
+
+/** 2^x to within four units in the last place, for x limited to -126..127. */
+inline Float4 exp2Lanes (Float4 x) noexcept
+{
+    x = x < 127.0f ? x : Float4 {} + 127.0f;
+    x = x > -126.0f ? x : Float4 {} - 126.0f;
+
+    // x = n + f with n the nearest integer (adding 1.5 * 2^23 rounds), f in -0.5..0.5.
+    const auto shifter = Float4 {} + 12582912.0f;
+    const auto shifted = x + shifter;
+    const auto n = (Int4) shifted - (Int4) shifter;
+    const auto f = x - (shifted - shifter);
+
+    // 2^f = e^(f ln 2), Taylor to the seventh power: the remainder is below 6e-9 relative.
+    auto p = Float4 {} + 1.5252734e-5f;
+    p = p * f + 1.5403530e-4f;
+    p = p * f + 1.3333558e-3f;
+    p = p * f + 9.6181291e-3f;
+    p = p * f + 5.5504109e-2f;
+    p = p * f + 0.24022651f;
+    p = p * f + 0.69314718f;
+    p = p * f + 1.0f;
+
+    return p * (Float4) ((n + 127) << 23);
+}
+
+/** log2 (x) to within four units in the last place of its magnitude, for normal x > 0 (other
+    lanes give meaningless values: callers select them away). */
+inline Float4 log2Lanes (Float4 x) noexcept
+{
+    // x = m 2^e with m in sqrt(1/2)..sqrt(2).
+    const auto bits = (Int4) x;
+    auto e = ((bits >> 23) & 0xff) - 127;
+    auto m = (Float4) ((bits & 0x007fffff) | 0x3f800000);
+    const auto high = m > 1.41421356f;
+    m = high ? m * 0.5f : m;
+    e = e - high; // a true comparison is -1
+
+    // ln m = 2 atanh (t) with t = (m - 1) / (m + 1), |t| <= 0.172: five terms leave 2e-9 relative.
+    const auto t = (m - 1.0f) / (m + 1.0f);
+    const auto t2 = t * t;
+    auto p = Float4 {} + 1.0f / 9.0f;
+    p = p * t2 + 1.0f / 7.0f;
+    p = p * t2 + 1.0f / 5.0f;
+    p = p * t2 + 1.0f / 3.0f;
+    p = p * t2 + 1.0f;
+
+    constexpr float twoOverLn2 = 2.8853901f; // 2 / ln 2
+    return __builtin_convertvector(e, Float4) + t * p * twoOverLn2;
+}
+
 /** The correctly rounded square root of each lane. */
 inline Float4 sqrtLanes (Float4 v) noexcept
 {
