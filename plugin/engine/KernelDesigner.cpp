@@ -1,5 +1,7 @@
 #include "engine/KernelDesigner.h"
 
+#include "processor/RaisedCosine.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,7 +13,6 @@ namespace ostrel
 {
 namespace
 {
-    constexpr float pi = 3.1415927f;
     constexpr int partitionSpectraPerStep = 16;
 
     /** Zero-phase magnitude of a fourth-order Linkwitz-Riley low-pass. */
@@ -337,7 +338,7 @@ void KernelDesigner::windowKernel (int kernel) noexcept
     for (int n = 0; n < firLength; ++n)
     {
         const auto d = std::min (n, firLength - 1 - n);
-        const auto w = d < eighth ? 0.5f - 0.5f * std::cos ((float) d * pi / (float) eighth) : 1.0f;
+        const auto w = d < eighth ? tamber::raisedCosineRise ((float) d / (float) eighth) : 1.0f;
         k[(size_t) n] = w * designBuffer[(size_t) ((firLength / 2 + n) & mask)].real() * scale;
     }
 }

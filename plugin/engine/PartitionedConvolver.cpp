@@ -1,5 +1,7 @@
 #include "engine/PartitionedConvolver.h"
 
+#include "processor/RaisedCosine.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -104,7 +106,7 @@ void PartitionedConvolver::prepare (int newPartitionOrder, int partitions, int c
     fadeWeights.assign (f, 0.0f);
 
     for (size_t l = 0; l < f; ++l)
-        fadeWeights[l] = 0.5f - 0.5f * std::cos (((float) l + 0.5f) * 3.1415927f / (float) partitionSize);
+        fadeWeights[l] = tamber::raisedCosineRise (((float) l + 0.5f) / (float) partitionSize);
 
     currentSpectra = previousSpectra = nullptr;
     reset();
