@@ -53,15 +53,16 @@ inline Float4 exp2Lanes (Float4 x) noexcept
     const auto n = (Int4) shifted - (Int4) shifter;
     const auto f = x - (shifted - shifter);
 
-    // 2^f = e^(f ln 2), Taylor to the seventh power: the remainder is below 6e-9 relative.
-    auto p = Float4 {} + 1.5252734e-5f;
-    p = p * f + 1.5403530e-4f;
-    p = p * f + 1.3333558e-3f;
-    p = p * f + 9.6181291e-3f;
-    p = p * f + 5.5504109e-2f;
-    p = p * f + 0.24022651f;
-    p = p * f + 0.69314718f;
-    p = p * f + 1.0f;
+    // 2^f = e^(f ln 2), Taylor to the seventh power (the remainder is below 6e-9 relative), in
+    // Estrin's form: the pairs and the powers of f evaluate side by side, for a short dependency
+    // chain (this runs on every sample's critical path).
+    const auto f2 = f * f;
+    const auto f4 = f2 * f2;
+    const auto p01 = 1.0f + 0.69314718f * f;
+    const auto p23 = 0.24022651f + 5.5504109e-2f * f;
+    const auto p45 = 9.6181291e-3f + 1.3333558e-3f * f;
+    const auto p67 = 1.5403530e-4f + 1.5252734e-5f * f;
+    const auto p = (p01 + f2 * p23) + f4 * (p45 + f2 * p67);
 
     return p * (Float4) ((n + 127) << 23);
 }
@@ -78,14 +79,12 @@ inline Float4 log2Lanes (Float4 x) noexcept
     m = high ? m * 0.5f : m;
     e = e - high; // a true comparison is -1
 
-    // ln m = 2 atanh (t) with t = (m - 1) / (m + 1), |t| <= 0.172: five terms leave 2e-9 relative.
+    // ln m = 2 atanh (t) with t = (m - 1) / (m + 1), |t| <= 0.172: five terms leave 2e-9 relative,
+    // in Estrin's form like exp2Lanes.
     const auto t = (m - 1.0f) / (m + 1.0f);
     const auto t2 = t * t;
-    auto p = Float4 {} + 1.0f / 9.0f;
-    p = p * t2 + 1.0f / 7.0f;
-    p = p * t2 + 1.0f / 5.0f;
-    p = p * t2 + 1.0f / 3.0f;
-    p = p * t2 + 1.0f;
+    const auto t4 = t2 * t2;
+    const auto p = ((1.0f + t2 * (1.0f / 3.0f)) + t4 * ((1.0f / 5.0f) + t2 * (1.0f / 7.0f))) + (t4 * t4) * (1.0f / 9.0f);
 
     constexpr float twoOverLn2 = 2.8853901f; // 2 / ln 2
     return __builtin_convertvector(e, Float4) + t * p * twoOverLn2;
