@@ -26,6 +26,9 @@ public:
         targets moved (the retune then uses the unchanged frequencies; the glide moves them). */
     bool startBlock (const Frequencies& newTargets, bool freshStart) noexcept;
 
+    /** True when the next advance() will move the frequencies. */
+    bool movesNext() const noexcept { return (counter & (glideInterval - 1)) == 0 && frequencies != targets; }
+
     /** One sample; true when the frequencies moved, so the filters need retuning. */
     bool advance() noexcept
     {

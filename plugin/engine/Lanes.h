@@ -84,7 +84,8 @@ inline Float4 log2Lanes (Float4 x) noexcept
     const auto t = (m - 1.0f) / (m + 1.0f);
     const auto t2 = t * t;
     const auto t4 = t2 * t2;
-    const auto p = ((1.0f + t2 * (1.0f / 3.0f)) + t4 * ((1.0f / 5.0f) + t2 * (1.0f / 7.0f))) + (t4 * t4) * (1.0f / 9.0f);
+    const auto p =
+        ((1.0f + t2 * (1.0f / 3.0f)) + t4 * ((1.0f / 5.0f) + t2 * (1.0f / 7.0f))) + (t4 * t4) * (1.0f / 9.0f);
 
     constexpr float twoOverLn2 = 2.8853901f; // 2 / ln 2
     return __builtin_convertvector(e, Float4) + t * p * twoOverLn2;

@@ -249,105 +249,165 @@ OstrelProcessor::BlockPlan OstrelProcessor::planBlock (const juce::AudioBuffer<f
     return plan;
 }
 
+struct OstrelProcessor::Stretch
+{
+    int start = 0, length = 0;
+    bool linear = false;
+    float modeGain[maxStretch];              // the phase-mode switch's factor on the output
+    float bands[maxStretch][2][numBands];    // per sample and channel
+    float detector[maxStretch][numBands];    // the detectors' input
+    BandMix::Frame frame[maxStretch];        // the smoothed gains
+    float bandGain[maxStretch][numBands];    // compression and make-up
+    float clampedGain[maxStretch][numBands]; // floored for the shelves' ratios
+};
+
 void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain)
 {
     const auto plan = planBlock (main, sidechain);
     auto* const* io = main.getArrayOfWritePointers();
     const float* const* key = plan.keyChannels > 0 ? sidechain->getArrayOfReadPointers() : nullptr;
 
-    for (int i = 0; i < plan.numSamples; ++i)
-        processSample (plan, io, key, i);
+    Stretch stretch;
+    for (int i = 0; i < plan.numSamples; i += stretch.length)
+    {
+        beginStretch (plan, i, stretch);
+        splitBands (plan, io, key, stretch);
+        computeBandGains (stretch);
+        writeOutput (plan, io, stretch);
+    }
 
     publishMeters (plan.isDynamic && ! phaseSwitch.isLinearActive() && ! plan.wantLinear, plan.targets);
 }
 
-void OstrelProcessor::processSample (const BlockPlan& plan, float* const* io, const float* const* key,
-                                     int i) noexcept
+int OstrelProcessor::beginStretch (const BlockPlan& plan, int start, Stretch& stretch) noexcept
+{
+    // A glide step or a switch of the phase mode ends the stretch before the sample it falls on,
+    // which then starts the next one: both apply before that sample is split.
+    const auto end = std::min (start + maxStretch, plan.numSamples);
+    auto i = start;
+
+    for (; i < end; ++i)
+    {
+        if (i > start && (glide.movesNext() || phaseSwitch.switchesNext (plan.wantLinear)))
+            break;
+
+        if (glide.advance())
+            retuneFilters();
+
+        if (phaseSwitch.advance (plan.wantLinear))
+            setLinearActive (plan.wantLinear);
+
+        stretch.modeGain[i - start] = phaseSwitch.getGain();
+    }
+
+    stretch.start = start;
+    stretch.length = i - start;
+    stretch.linear = phaseSwitch.isLinearActive();
+    return stretch.length;
+}
+
+void OstrelProcessor::splitBands (const BlockPlan& plan, float* const* io, const float* const* key,
+                                  Stretch& stretch) noexcept
 {
     const auto ch = plan.numChannels;
 
-    if (glide.advance())
-        retuneFilters();
-
-    if (phaseSwitch.advance (plan.wantLinear))
-        setLinearActive (plan.wantLinear);
-
-    // The bands of each channel, and the detectors' input: each band's largest magnitude.
-    const auto linear = phaseSwitch.isLinearActive();
-    float bands[2][numBands] {};
-
-    if (linear)
+    for (int j = 0; j < stretch.length; ++j)
     {
-        for (int c = 0; c < ch; ++c)
+        const auto i = stretch.start + j;
+        auto& bands = stretch.bands[j];
+
+        if (stretch.linear)
         {
-            auto* b = bands[c];
-            linearPhase.pushInput (c, io[c][i]);
-            b[0] = linearPhase.bandOutput (c, 0);
-            b[1] = linearPhase.bandOutput (c, 1);
-            b[2] = linearPhase.bandOutput (c, 2);
-            b[3] = linearPhase.delayedInput (c) - ((b[0] + b[1]) + b[2]);
+            for (int c = 0; c < ch; ++c)
+            {
+                auto* b = bands[c];
+                linearPhase.pushInput (c, io[c][i]);
+                b[0] = linearPhase.bandOutput (c, 0);
+                b[1] = linearPhase.bandOutput (c, 1);
+                b[2] = linearPhase.bandOutput (c, 2);
+                b[3] = linearPhase.delayedInput (c) - ((b[0] + b[1]) + b[2]);
+            }
+
+            linearPhase.advanceSample();
+        }
+        else if (ch == 2)
+        {
+            mainBank.splitStereoSample (io[0][i], io[1][i], bands[0], bands[1]);
+        }
+        else
+        {
+            for (int c = 0; c < ch; ++c)
+                mainBank.splitSample (c, io[c][i], bands[c]);
         }
 
-        linearPhase.advanceSample();
-    }
-    else if (ch == 2)
-    {
-        mainBank.splitStereoSample (io[0][i], io[1][i], bands[0], bands[1]);
-    }
-    else
-    {
+        // The detectors' input: each band's largest magnitude over the channels, or over the key's.
+        auto& det = stretch.detector[j];
+        std::fill (std::begin (det), std::end (det), 0.0f);
         for (int c = 0; c < ch; ++c)
-            mainBank.splitSample (c, io[c][i], bands[c]);
-    }
+            for (int k = 0; k < numBands; ++k)
+                det[k] = std::max (det[k], std::abs (bands[c][k]));
 
-    float det[numBands] {};
-    for (int c = 0; c < ch; ++c)
+        // In Linear mode the key is delayed like the bands it controls.
+        if (plan.keyOn)
+            keyPath.detect (key, plan.keyChannels, i, stretch.linear ? plan.linearKeyDelay : 0, det);
+    }
+}
+
+void OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
+{
+    for (int j = 0; j < stretch.length; ++j)
+    {
+        const auto& frame = stretch.frame[j] = bandMix.next();
+        bool bypassed[numBands];
         for (int k = 0; k < numBands; ++k)
-            det[k] = std::max (det[k], std::abs (bands[c][k]));
+            bypassed[k] = bandParams[k].bypass->get();
 
-    // In Linear mode the key is delayed like the bands it controls.
-    if (plan.keyOn)
-        keyPath.detect (key, plan.keyChannels, i, linear ? plan.linearKeyDelay : 0, det);
-
-    const auto frame = bandMix.next();
-    bool bypassed[numBands];
-    for (int k = 0; k < numBands; ++k)
-        bypassed[k] = bandParams[k].bypass->get();
-
-    float bandGain[numBands], clampedGain[numBands];
-    detectors.process (det, bypassed, bandGain);
-    for (int k = 0; k < numBands; ++k)
-    {
-        bandGain[k] *= frame.makeup[k];
-        clampedGain[k] = std::max (bandGain[k], minBandGain);
+        auto& gain = stretch.bandGain[j];
+        detectors.process (stretch.detector[j], bypassed, gain);
+        for (int k = 0; k < numBands; ++k)
+        {
+            gain[k] *= frame.makeup[k];
+            stretch.clampedGain[j][k] = std::max (gain[k], minBandGain);
+        }
     }
+}
 
-    const auto morph = shelves.nextMorph();
-    shelves.setGains (clampedGain, morph, plan.use24);
-    const auto gain = frame.output * phaseSwitch.getGain();
+void OstrelProcessor::writeOutput (const BlockPlan& plan, float* const* io, const Stretch& stretch) noexcept
+{
+    const auto ch = plan.numChannels;
 
-    float crossover[2] {};
-    for (int c = 0; c < ch; ++c)
-        crossover[c] = BandMix::crossoverSum (bands[c], bandGain, frame);
-
-    if (linear)
+    for (int j = 0; j < stretch.length; ++j)
     {
+        const auto i = stretch.start + j;
+        const auto& frame = stretch.frame[j];
+        const auto& clamped = stretch.clampedGain[j];
+        const auto morph = shelves.nextMorph();
+        shelves.setGains (clamped, morph, plan.use24);
+        const auto gain = frame.output * stretch.modeGain[j];
+
+        float crossover[2] {};
         for (int c = 0; c < ch; ++c)
-            io[c][i] = crossover[c] * gain;
-        return;
+            crossover[c] = BandMix::crossoverSum (stretch.bands[j][c], stretch.bandGain[j], frame);
+
+        if (stretch.linear)
+        {
+            for (int c = 0; c < ch; ++c)
+                io[c][i] = crossover[c] * gain;
+            continue;
+        }
+
+        // The Dynamic path: the input scaled by the Low band's gain through the shelf chains.
+        float x[2] {}, shelved[2] {};
+        for (int c = 0; c < ch; ++c)
+        {
+            x[c] = io[c][i];
+            shelved[c] = x[c] * clamped[0];
+        }
+
+        shelves.process (shelved, ch, morph, plan.use24);
+
+        for (int c = 0; c < ch; ++c)
+            io[c][i] = BandMix::dynamicOutput (shelved[c], x[c], crossover[c], frame) * gain;
     }
-
-    // The Dynamic path: the input scaled by the Low band's gain through the shelf chains.
-    float x[2] {}, shelved[2] {};
-    for (int c = 0; c < ch; ++c)
-    {
-        x[c] = io[c][i];
-        shelved[c] = x[c] * clampedGain[0];
-    }
-
-    shelves.process (shelved, ch, morph, plan.use24);
-
-    for (int c = 0; c < ch; ++c)
-        io[c][i] = BandMix::dynamicOutput (shelved[c], x[c], crossover[c], frame) * gain;
 }
 } // namespace ostrel

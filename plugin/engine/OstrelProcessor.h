@@ -66,7 +66,16 @@ private:
     PhaseMode phaseMode() const noexcept { return static_cast<PhaseMode> (phaseModeParam->getIndex()); }
     Targets orderedTargets() const noexcept;
     BlockPlan planBlock (const juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain);
-    void processSample (const BlockPlan& plan, float* const* io, const float* const* key, int i) noexcept;
+    /** The samples of one stretch of a block, at most maxStretch long, over which the filters keep
+        their tuning and the phase mode stays: each stage runs over all of them before the next,
+        so that independent samples overlap in the processor instead of waiting on one another. */
+    static constexpr int maxStretch = 16;
+    struct Stretch;
+    int beginStretch (const BlockPlan& plan, int start, Stretch& stretch) noexcept;
+    void splitBands (const BlockPlan& plan, float* const* io, const float* const* key,
+                     Stretch& stretch) noexcept;
+    void computeBandGains (Stretch& stretch) noexcept;
+    void writeOutput (const BlockPlan& plan, float* const* io, const Stretch& stretch) noexcept;
     void retuneFilters() noexcept;
     void retuneShelves() noexcept;
     void setLinearActive (bool on);

@@ -23,6 +23,12 @@ public:
         hold = 0;
     }
 
+    /** True when the next advance (wantLinear) will ask for the switch. */
+    bool switchesNext (bool wantLinear) const noexcept
+    {
+        return wantLinear != linearActive && fade - fadeStep <= 0.0f;
+    }
+
     /** One sample; true when the fade-out has ended and the caller must switch to wantLinear now
         (and then call switched). */
     bool advance (bool wantLinear) noexcept
