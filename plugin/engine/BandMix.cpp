@@ -14,6 +14,54 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    template <typename Smoother>
+    void fill (Smoother& smoother, BandMix::Frame* frames, int numFrames,
+               float BandMix::Frame::*value) noexcept
+    {
+        if (! smoother.isSmoothing())
+        {
+            const auto v = smoother.getTargetValue();
+            for (int i = 0; i < numFrames; ++i)
+                frames[i].*value = v;
+            return;
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+            frames[i].*value = smoother.getNextValue();
+    }
+
+    template <typename Smoother>
+    void fill (Smoother& smoother, BandMix::Frame* frames, int numFrames, float (BandMix::Frame::*values)[4],
+               int band) noexcept
+    {
+        if (! smoother.isSmoothing())
+        {
+            const auto v = smoother.getTargetValue();
+            for (int i = 0; i < numFrames; ++i)
+                (frames[i].*values)[band] = v;
+            return;
+        }
+
+        for (int i = 0; i < numFrames; ++i)
+            (frames[i].*values)[band] = smoother.getNextValue();
+    }
+} // namespace
+
+void BandMix::next (Frame* frames, int numFrames) noexcept
+{
+    for (int k = 0; k < numBands; ++k)
+    {
+        fill (makeupGain[k], frames, numFrames, &Frame::makeup, k);
+        fill (soloGain[k], frames, numFrames, &Frame::solo, k);
+    }
+
+    fill (dynamicWeight, frames, numFrames, &Frame::dynamicWeight);
+    fill (mixSmoothed, frames, numFrames, &Frame::mix);
+    fill (outputGain, frames, numFrames, &Frame::output);
+}
+
 void BandMix::prepare (double fs) noexcept
 {
     for (int k = 0; k < numBands; ++k)

@@ -33,20 +33,9 @@ public:
     /** New targets; with snap set (a fresh start) the gains jump to them. */
     void setTargets (const Targets& targets, bool snap) noexcept;
 
-    Frame next() noexcept
-    {
-        Frame f;
-        for (int k = 0; k < numBands; ++k)
-        {
-            f.makeup[k] = makeupGain[k].getNextValue();
-            f.solo[k] = soloGain[k].getNextValue();
-        }
-
-        f.dynamicWeight = dynamicWeight.getNextValue();
-        f.mix = mixSmoothed.getNextValue();
-        f.output = outputGain.getNextValue();
-        return f;
-    }
+    /** The next numFrames samples' values (as many calls of each smoother's getNextValue); a gain at
+        rest is written without stepping it sample by sample. */
+    void next (Frame* frames, int numFrames) noexcept;
 
     /** The crossover sum of one channel's bands b with band gains g: the solo-weighted sum, wet (with
         the gains) against dry (without) by the mix. */

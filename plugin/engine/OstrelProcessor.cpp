@@ -355,9 +355,11 @@ void OstrelProcessor::splitBands (const BlockPlan& plan, float* const* io, const
 
 void OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
 {
+    bandMix.next (stretch.frame, stretch.length);
+
     for (int j = 0; j < stretch.length; ++j)
     {
-        const auto& frame = stretch.frame[j] = bandMix.next();
+        const auto& frame = stretch.frame[j];
         bool bypassed[numBands];
         for (int k = 0; k < numBands; ++k)
             bypassed[k] = bandParams[k].bypass->get();

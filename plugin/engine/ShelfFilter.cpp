@@ -43,40 +43,51 @@ void ShelfFilter::setGain (float newGain) noexcept
     c = svf::Coefficients::forCorner (gq, k);
 }
 
-void ShelfFilter::setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3]) noexcept
+void ShelfFilter::setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3],
+                            ShelfFilter* const (&alike)[3]) noexcept
 {
-    // setGain in three lanes; every operation is the correctly rounded one of the scalar code.
+    // setGain in three lanes; every operation is the correctly rounded one of the scalar code. The
+    // sections `alike` (null, or three more) get the same gains from the same roots.
     const auto floor = Float4 {} + minimumGain;
     const Float4 a { gains[0], gains[1], gains[2], 1.0f };
     const auto gain = a > floor ? a : floor; // a NaN takes the floor
     const auto s = sqrtLanes (gain);
     const auto q = sqrtLanes (s);
-    const Float4 k { sections[0]->k, sections[1]->k, sections[2]->k, 0.0f };
-    const auto gq = q * Float4 { sections[0]->g, sections[1]->g, sections[2]->g, 0.0f };
-    const auto a1 = 1.0f / ((gq + k) * gq + 1.0f);
-    const auto a2 = gq * a1;
-    const auto a3 = gq * a2;
-    const auto m1 = k * s;
 
-    for (size_t i = 0; i < 3; ++i)
+    const auto apply = [&] (ShelfFilter* const(&to)[3])
     {
-        auto& f = *sections[i];
-        f.gain = f.m0 = gain[i];
-        f.m1 = m1[i];
-        f.c.a1 = a1[i], f.c.a2 = a2[i], f.c.a3 = a3[i];
-    }
+        const auto gq = q * Float4 { to[0]->g, to[1]->g, to[2]->g, 0.0f };
+        const Float4 k { to[0]->k, to[1]->k, to[2]->k, 0.0f };
+        const auto a1 = 1.0f / ((gq + k) * gq + 1.0f);
+        const auto a2 = gq * a1;
+        const auto a3 = gq * a2;
+        const auto m1 = k * s;
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            auto& f = *to[i];
+            f.gain = f.m0 = gain[i];
+            f.m1 = m1[i];
+            f.c.a1 = a1[i], f.c.a2 = a2[i], f.c.a3 = a3[i];
+        }
+    };
+
+    apply (sections);
+
+    if (alike[0] != nullptr)
+        apply (alike);
 }
 
 void ShelfFilter::setChainGains (Chain12& shelves, float r1, float r2, float r3) noexcept
 {
-    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, { r1, r2, r3 });
+    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, { r1, r2, r3 }, { nullptr, nullptr, nullptr });
 }
 
 void ShelfFilter::setChainGains (Chain24& shelves, float r1, float r2, float r3) noexcept
 {
+    // Both sections of a crossover take the same gain: their roots are computed once.
     const float roots[3] = { std::sqrt (r1), std::sqrt (r2), std::sqrt (r3) };
-    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, roots);
-    setGains ({ &shelves[3], &shelves[4], &shelves[5] }, roots);
+    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, roots, { &shelves[3], &shelves[4], &shelves[5] });
 }
 
 void ShelfFilter::clearState() noexcept

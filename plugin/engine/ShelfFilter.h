@@ -69,12 +69,12 @@ public:
     */
     Float4 processPair (Float4 x) noexcept
     {
-        auto s1 = Float4 { ic1eq[0], ic1eq[1], 0.0f, 0.0f };
-        auto s2 = Float4 { ic2eq[0], ic2eq[1], 0.0f, 0.0f };
+        auto s1 = loadLanes<Float4> (ic1eq);
+        auto s2 = loadLanes<Float4> (ic2eq);
         Float4 bp, lp;
         svf::tick<Float4> (x, s1, s2, c.a1 + Float4 {}, c.a2 + Float4 {}, c.a3 + Float4 {}, bp, lp);
-        ic1eq[0] = s1[0], ic1eq[1] = s1[1];
-        ic2eq[0] = s2[0], ic2eq[1] = s2[1];
+        storeLanes (ic1eq, s1);
+        storeLanes (ic2eq, s2);
         return m0 * (x - k * bp - lp) + m1 * bp + lp;
     }
 
@@ -138,7 +138,8 @@ public:
 
 private:
     void updateCorner() noexcept;
-    static void setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3]) noexcept;
+    static void setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3],
+                          ShelfFilter* const (&alike)[3]) noexcept;
 
     double sampleRate = 44100.0;
     float k = damping12;
@@ -148,7 +149,8 @@ private:
     svf::Coefficients c;
     float m0 = 1.0f;
     float m1 = damping12;
-    float ic1eq[2] {};
-    float ic2eq[2] {};
+    // Channels 0 and 1; the pair's lanes 2 and 3 ride along and stay 0.
+    alignas (16) float ic1eq[4] {};
+    alignas (16) float ic2eq[4] {};
 };
 } // namespace ostrel
