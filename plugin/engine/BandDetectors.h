@@ -38,34 +38,52 @@ public:
     void process (const float (&input)[numBands], const bool (&bypassed)[numBands],
                   float (&gain)[numBands]) noexcept
     {
-        const auto d = loadLanes<Float4> (input);
-        const auto decayed = peakDecay * peakEnvelope;
-        peakEnvelope = decayed < d ? d : decayed;
-        const auto square = d * d;
-        rmsMeanSquare = (rmsMeanSquare - square) * rmsCoefficient + square;
+        process (&input, &bypassed, &gain, 1);
+    }
 
-        // RMS reads twice the mean square, so that a steady sine reads its peak level.
-        const auto detected = rms ? 2.0f * rmsMeanSquare : peakEnvelope;
-        blockMaxDetected = blockMaxDetected < detected ? detected : blockMaxDetected;
+    /** process for numSamples samples in turn. */
+    void process (const float (*input)[numBands], const bool (*bypassed)[numBands], float (*gain)[numBands],
+                  int numSamples) noexcept
+    {
+        // The state stays in registers for the whole run.
+        auto envelope = peakEnvelope, meanSquare = rmsMeanSquare, reduction = reductionDb;
+        auto maxDetected = blockMaxDetected, minReduction = blockMinReduction;
 
-        // Below the knee the curve asks for nothing: no level needs computing.
-        const Int4 bypass { -(int) bypassed[0], -(int) bypassed[1], -(int) bypassed[2], -(int) bypassed[3] };
-        const auto wanted = (detected > kneeStart) & ~bypass;
-        auto target = Float4 {};
-        if (anyLane (wanted))
-            target = wanted ? targetReductionDb (levelDb (detected)) : target;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto d = loadLanes<Float4> (input[i]);
+            const auto decayed = peakDecay * envelope;
+            envelope = decayed < d ? d : decayed;
+            const auto square = d * d;
+            meanSquare = (meanSquare - square) * rmsCoefficient + square;
 
-        const auto c = target > reductionDb ? attackCoefficient : releaseCoefficient;
-        reductionDb = (reductionDb - target) * c + target;
-        blockMinReduction = -reductionDb < blockMinReduction ? -reductionDb : blockMinReduction;
+            // RMS reads twice the mean square, so that a steady sine reads its peak level.
+            const auto detected = rms ? 2.0f * meanSquare : envelope;
+            maxDetected = maxDetected < detected ? detected : maxDetected;
 
-        // 10^(-r/20); below a millionth of a dB that is 1 to within the float's precision.
-        const auto reducing = reductionDb > 1.0e-6f;
-        auto g = Float4 {} + 1.0f;
-        if (anyLane (reducing))
-            g = reducing ? exp2Lanes (reductionDb * (-0.05f * log2Of10)) : g;
+            // Below the knee the curve asks for nothing: no level needs computing.
+            const auto* b = bypassed[i];
+            const Int4 bypass { -(int) b[0], -(int) b[1], -(int) b[2], -(int) b[3] };
+            const auto wanted = (detected > kneeStart) & ~bypass;
+            auto target = Float4 {};
+            if (anyLane (wanted))
+                target = wanted ? targetReductionDb (levelDb (detected)) : target;
 
-        storeLanes (gain, g);
+            const auto c = target > reduction ? attackCoefficient : releaseCoefficient;
+            reduction = (reduction - target) * c + target;
+            minReduction = -reduction < minReduction ? -reduction : minReduction;
+
+            // 10^(-r/20); below a millionth of a dB that is 1 to within the float's precision.
+            const auto reducing = reduction > 1.0e-6f;
+            auto g = Float4 {} + 1.0f;
+            if (anyLane (reducing))
+                g = reducing ? exp2Lanes (reduction * (-0.05f * log2Of10)) : g;
+
+            storeLanes (gain[i], g);
+        }
+
+        peakEnvelope = envelope, rmsMeanSquare = meanSquare, reductionDb = reduction;
+        blockMaxDetected = maxDetected, blockMinReduction = minReduction;
     }
 
     void reset() noexcept;

@@ -357,21 +357,21 @@ void OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
 {
     bandMix.next (stretch.frame, stretch.length);
 
+    // The band Bypass switches are read at every sample.
+    bool bypassed[maxStretch][numBands];
     for (int j = 0; j < stretch.length; ++j)
-    {
-        const auto& frame = stretch.frame[j];
-        bool bypassed[numBands];
         for (int k = 0; k < numBands; ++k)
-            bypassed[k] = bandParams[k].bypass->get();
+            bypassed[j][k] = bandParams[k].bypass->get();
 
-        auto& gain = stretch.bandGain[j];
-        detectors.process (stretch.detector[j], bypassed, gain);
+    detectors.process (stretch.detector, bypassed, stretch.bandGain, stretch.length);
+
+    for (int j = 0; j < stretch.length; ++j)
         for (int k = 0; k < numBands; ++k)
         {
-            gain[k] *= frame.makeup[k];
-            stretch.clampedGain[j][k] = std::max (gain[k], minBandGain);
+            auto& gain = stretch.bandGain[j][k];
+            gain *= stretch.frame[j].makeup[k];
+            stretch.clampedGain[j][k] = std::max (gain, minBandGain);
         }
-    }
 }
 
 void OstrelProcessor::writeOutput (const BlockPlan& plan, float* const* io, const Stretch& stretch) noexcept
