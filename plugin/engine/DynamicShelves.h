@@ -4,6 +4,7 @@
 #include "processor/SmoothedValue.h"
 
 #include <array>
+#include <cstddef>
 
 namespace ostrel
 {
@@ -15,6 +16,13 @@ class DynamicShelves
 public:
     static constexpr int numBands = 4;
     using Frequencies = std::array<float, 3>;
+
+    /** One sample's morph (0 = 12 dB, 1 = 24 dB) and the coefficients of its shelves' gains. */
+    struct SampleGains
+    {
+        float morph;
+        ShelfFilter::GainCoefficients gains12[3], gains24[6];
+    };
 
     /** Prepares both chains for the rate (states cleared) and settles the morph on the slope. */
     void prepare (double sampleRate, bool slope24);
@@ -29,65 +37,29 @@ public:
         settled 12 dB slope. True when the 24 dB chain runs in this block. */
     bool startBlock (bool slope24, bool freshStart) noexcept;
 
-    /** One sample of the morph: 0 = 12 dB, 1 = 24 dB. */
-    float nextMorph() noexcept { return slopeMorph.getNextValue(); }
     float getMorph() const noexcept { return slopeMorph.getCurrentValue(); }
 
-    /** The shelves' gains for the band gains g (floored, so no ratio is 0 or infinite); sections whose
-        ratio has not changed keep their coefficients. */
-    void setGains (const float (&g)[numBands], float morph, bool use24) noexcept
-    {
-        const Frequencies ratios { g[1] / g[0], g[2] / g[1], g[3] / g[2] };
+    /** The next numSamples samples' morph and shelf gains for the band gains g (floored, so no ratio
+        is 0 or infinite): the ratios of neighbouring bands, for the 12 dB chain while the morph is
+        below 1 and for the 24 dB chain while it runs. With audible false (the shelves are not heard)
+        only the gains the chains keep at the end are computed, and the chains take them at once;
+        otherwise process takes them. */
+    void computeGains (const float (*g)[numBands], SampleGains* out, int numSamples, bool use24,
+                       bool audible) noexcept;
 
-        if (morph < 1.0f && ratios != ratios12)
-        {
-            ratios12 = ratios;
-            ShelfFilter::setChainGains (shelves12, ratios[0], ratios[1], ratios[2]);
-        }
-
-        if (use24 && ratios != ratios24)
-        {
-            ratios24 = ratios;
-            ShelfFilter::setChainGains (shelves24, ratios[0], ratios[1], ratios[2]);
-        }
-    }
-
-    /** One sample of each of `channels` channels (0 to 2) through the chains in use, in place. */
-    void process (float (&u)[2], int channels, float morph, bool use24) noexcept
-    {
-        if (! use24)
-        {
-            run (shelves12, u, channels);
-            return;
-        }
-
-        float y24[2] = { u[0], u[1] };
-        run (shelves24, y24, channels);
-
-        if (morph >= 1.0f)
-        {
-            u[0] = y24[0], u[1] = y24[1];
-            return;
-        }
-
-        run (shelves12, u, channels);
-        for (int c = 0; c < channels; ++c)
-            u[c] += (y24[c] - u[c]) * morph;
-    }
+    /** numSamples samples of `channels` channels (0 to 2) through the chains in use, in place, each
+        sample with its gains; the chains keep the gains of the last sample that set them. */
+    void process (const SampleGains* gains, float (*u)[2], int numSamples, int channels, bool use24) noexcept;
 
 private:
-    template <typename Chain>
-    static void run (Chain& chain, float (&y)[2], int channels) noexcept
-    {
-        if (channels == 2)
-            ShelfFilter::processChainStereo (chain, y[0], y[1]);
-        else if (channels == 1)
-            y[0] = ShelfFilter::processChain (chain, 0, y[0]);
-    }
+    void keepGains (const SampleGains* gains, int numSamples, bool use24) noexcept;
+
+    template <typename Chain, std::size_t n>
+    static void runWith (Chain& chain, const ShelfFilter::GainCoefficients (&gains)[n], float (&y)[2],
+                         int channels) noexcept;
 
     ShelfFilter::Chain12 shelves12;
     ShelfFilter::Chain24 shelves24;
-    Frequencies ratios12 { -1.0f, -1.0f, -1.0f }, ratios24 { -1.0f, -1.0f, -1.0f };
     tamber::SmoothedValue<float> slopeMorph;
 };
 } // namespace ostrel

@@ -259,6 +259,7 @@ struct OstrelProcessor::Stretch
     BandMix::Frame frame[maxStretch];        // the smoothed gains
     float bandGain[maxStretch][numBands];    // compression and make-up
     float clampedGain[maxStretch][numBands]; // floored for the shelves' ratios
+    DynamicShelves::SampleGains shelfGains[maxStretch];
 };
 
 void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain)
@@ -374,42 +375,50 @@ void OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
         }
 }
 
-void OstrelProcessor::writeOutput (const BlockPlan& plan, float* const* io, const Stretch& stretch) noexcept
+void OstrelProcessor::writeOutput (const BlockPlan& plan, float* const* io, Stretch& stretch) noexcept
 {
     const auto ch = plan.numChannels;
+    const auto n = stretch.length;
 
-    for (int j = 0; j < stretch.length; ++j)
+    // The shelves' gains follow the band gains in every mode; outside the IIR modes nothing hears them.
+    auto* shelfGains = stretch.shelfGains;
+    shelves.computeGains (stretch.clampedGain, shelfGains, n, plan.use24, ! stretch.linear);
+
+    float crossover[maxStretch][2] {};
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < ch; ++c)
+            crossover[j][c] =
+                BandMix::crossoverSum (stretch.bands[j][c], stretch.bandGain[j], stretch.frame[j]);
+
+    if (stretch.linear)
     {
-        const auto i = stretch.start + j;
-        const auto& frame = stretch.frame[j];
-        const auto& clamped = stretch.clampedGain[j];
-        const auto morph = shelves.nextMorph();
-        shelves.setGains (clamped, morph, plan.use24);
-        const auto gain = frame.output * stretch.modeGain[j];
-
-        float crossover[2] {};
-        for (int c = 0; c < ch; ++c)
-            crossover[c] = BandMix::crossoverSum (stretch.bands[j][c], stretch.bandGain[j], frame);
-
-        if (stretch.linear)
+        for (int j = 0; j < n; ++j)
         {
+            const auto gain = stretch.frame[j].output * stretch.modeGain[j];
             for (int c = 0; c < ch; ++c)
-                io[c][i] = crossover[c] * gain;
-            continue;
+                io[c][stretch.start + j] = crossover[j][c] * gain;
         }
 
-        // The Dynamic path: the input scaled by the Low band's gain through the shelf chains.
-        float x[2] {}, shelved[2] {};
+        return;
+    }
+
+    // The Dynamic path: the input scaled by the Low band's gain through the shelf chains.
+    float shelved[maxStretch][2] {};
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < ch; ++c)
+            shelved[j][c] = io[c][stretch.start + j] * stretch.clampedGain[j][0];
+
+    shelves.process (shelfGains, shelved, n, ch, plan.use24);
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto& frame = stretch.frame[j];
+        const auto gain = frame.output * stretch.modeGain[j];
         for (int c = 0; c < ch; ++c)
         {
-            x[c] = io[c][i];
-            shelved[c] = x[c] * clamped[0];
+            auto& y = io[c][stretch.start + j];
+            y = BandMix::dynamicOutput (shelved[j][c], y, crossover[j][c], frame) * gain;
         }
-
-        shelves.process (shelved, ch, morph, plan.use24);
-
-        for (int c = 0; c < ch; ++c)
-            io[c][i] = BandMix::dynamicOutput (shelved[c], x[c], crossover[c], frame) * gain;
     }
 }
 } // namespace ostrel

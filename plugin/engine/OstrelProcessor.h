@@ -75,7 +75,7 @@ private:
     void splitBands (const BlockPlan& plan, float* const* io, const float* const* key,
                      Stretch& stretch) noexcept;
     void computeBandGains (Stretch& stretch) noexcept;
-    void writeOutput (const BlockPlan& plan, float* const* io, const Stretch& stretch) noexcept;
+    void writeOutput (const BlockPlan& plan, float* const* io, Stretch& stretch) noexcept;
     void retuneFilters() noexcept;
     void retuneShelves() noexcept;
     void setLinearActive (bool on);

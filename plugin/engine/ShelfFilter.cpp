@@ -43,51 +43,53 @@ void ShelfFilter::setGain (float newGain) noexcept
     c = svf::Coefficients::forCorner (gq, k);
 }
 
-void ShelfFilter::setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3],
-                            ShelfFilter* const (&alike)[3]) noexcept
+void ShelfFilter::gainsOf (const ShelfFilter* const (&sections)[3], Float4 gains,
+                           GainCoefficients* out) noexcept
 {
-    // setGain in three lanes; every operation is the correctly rounded one of the scalar code. The
-    // sections `alike` (null, or three more) get the same gains from the same roots.
+    // setGain in three lanes; every operation is the correctly rounded one of the scalar code.
     const auto floor = Float4 {} + minimumGain;
-    const Float4 a { gains[0], gains[1], gains[2], 1.0f };
+    const auto a = Float4 { gains[0], gains[1], gains[2], 1.0f };
     const auto gain = a > floor ? a : floor; // a NaN takes the floor
     const auto s = sqrtLanes (gain);
     const auto q = sqrtLanes (s);
+    const auto gq = q * Float4 { sections[0]->g, sections[1]->g, sections[2]->g, 0.0f };
+    const Float4 k { sections[0]->k, sections[1]->k, sections[2]->k, 0.0f };
+    const auto a1 = 1.0f / ((gq + k) * gq + 1.0f);
+    const auto a2 = gq * a1;
+    const auto a3 = gq * a2;
+    const auto m1 = k * s;
 
-    const auto apply = [&] (ShelfFilter* const(&to)[3])
-    {
-        const auto gq = q * Float4 { to[0]->g, to[1]->g, to[2]->g, 0.0f };
-        const Float4 k { to[0]->k, to[1]->k, to[2]->k, 0.0f };
-        const auto a1 = 1.0f / ((gq + k) * gq + 1.0f);
-        const auto a2 = gq * a1;
-        const auto a3 = gq * a2;
-        const auto m1 = k * s;
+    for (size_t i = 0; i < 3; ++i)
+        out[i] = { gain[i], m1[i], { a1[i], a2[i], a3[i] } };
+}
 
-        for (size_t i = 0; i < 3; ++i)
-        {
-            auto& f = *to[i];
-            f.gain = f.m0 = gain[i];
-            f.m1 = m1[i];
-            f.c.a1 = a1[i], f.c.a2 = a2[i], f.c.a3 = a3[i];
-        }
-    };
+void ShelfFilter::chainGains (const Chain12& shelves, Float4 r, GainCoefficients (&out)[3]) noexcept
+{
+    gainsOf ({ &shelves[0], &shelves[1], &shelves[2] }, r, out);
+}
 
-    apply (sections);
-
-    if (alike[0] != nullptr)
-        apply (alike);
+void ShelfFilter::chainGains (const Chain24& shelves, Float4 r, GainCoefficients (&out)[6]) noexcept
+{
+    // Each section of a 24 dB shelf takes the root of its ratio.
+    const auto roots = sqrtLanes (r);
+    gainsOf ({ &shelves[0], &shelves[1], &shelves[2] }, roots, out);
+    gainsOf ({ &shelves[3], &shelves[4], &shelves[5] }, roots, out + 3);
 }
 
 void ShelfFilter::setChainGains (Chain12& shelves, float r1, float r2, float r3) noexcept
 {
-    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, { r1, r2, r3 }, { nullptr, nullptr, nullptr });
+    GainCoefficients gains[3];
+    chainGains (shelves, Float4 { r1, r2, r3, 1.0f }, gains);
+    for (size_t i = 0; i < 3; ++i)
+        shelves[i].setGainCoefficients (gains[i]);
 }
 
 void ShelfFilter::setChainGains (Chain24& shelves, float r1, float r2, float r3) noexcept
 {
-    // Both sections of a crossover take the same gain: their roots are computed once.
-    const float roots[3] = { std::sqrt (r1), std::sqrt (r2), std::sqrt (r3) };
-    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, roots, { &shelves[3], &shelves[4], &shelves[5] });
+    GainCoefficients gains[6];
+    chainGains (shelves, Float4 { r1, r2, r3, 1.0f }, gains);
+    for (size_t i = 0; i < 6; ++i)
+        shelves[i].setGainCoefficients (gains[i]);
 }
 
 void ShelfFilter::clearState() noexcept

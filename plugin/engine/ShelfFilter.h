@@ -38,6 +38,14 @@ public:
     using Chain12 = std::array<ShelfFilter, 3>;
     using Chain24 = std::array<ShelfFilter, 6>;
 
+    /** What a gain sets: the high-frequency gain (the high-pass weight), the band-pass weight and the
+        integrators' coefficients. */
+    struct GainCoefficients
+    {
+        float gain, m1;
+        svf::Coefficients c;
+    };
+
     /** Sets the rate, clears the states and recomputes the coefficients from the stored corner,
         damping and gain.
     */
@@ -57,26 +65,48 @@ public:
     void clearState() noexcept;
 
     /** One sample of one channel (0 or 1). */
-    float process (int channel, float x) noexcept
+    float process (int channel, float x) noexcept { return process (channel, x, { m0, m1, c }); }
+
+    /** process with the coefficients of a gain computed ahead (chainGains), leaving the section's
+        own as they are. */
+    float process (int channel, float x, const GainCoefficients& gains) noexcept
     {
         float bp, lp;
-        svf::tick (x, ic1eq[channel], ic2eq[channel], c.a1, c.a2, c.a3, bp, lp);
-        return m0 * (x - k * bp - lp) + m1 * bp + lp;
+        svf::tick (x, ic1eq[channel], ic2eq[channel], gains.c.a1, gains.c.a2, gains.c.a3, bp, lp);
+        return gains.gain * (x - k * bp - lp) + gains.m1 * bp + lp;
     }
 
     /** process for both channels at once: channel 0 in lane 0, channel 1 in lane 1 (lanes 2 and 3
         are carried along and ignored), with each lane's arithmetic exactly that of process.
     */
-    Float4 processPair (Float4 x) noexcept
+    Float4 processPair (Float4 x) noexcept { return processPair (x, { m0, m1, c }); }
+
+    /** processPair with the coefficients of a gain computed ahead (chainGains), leaving the
+        section's own as they are. */
+    Float4 processPair (Float4 x, const GainCoefficients& gains) noexcept
     {
         auto s1 = loadLanes<Float4> (ic1eq);
         auto s2 = loadLanes<Float4> (ic2eq);
         Float4 bp, lp;
-        svf::tick<Float4> (x, s1, s2, c.a1 + Float4 {}, c.a2 + Float4 {}, c.a3 + Float4 {}, bp, lp);
+        svf::tick<Float4> (x, s1, s2, gains.c.a1 + Float4 {}, gains.c.a2 + Float4 {}, gains.c.a3 + Float4 {},
+                           bp, lp);
         storeLanes (ic1eq, s1);
         storeLanes (ic2eq, s2);
-        return m0 * (x - k * bp - lp) + m1 * bp + lp;
+        return gains.gain * (x - k * bp - lp) + gains.m1 * bp + lp;
     }
+
+    /** Takes coefficients computed ahead as its own: setGain (g.gain) would have computed them. */
+    void setGainCoefficients (const GainCoefficients& gains) noexcept
+    {
+        gain = m0 = gains.gain;
+        m1 = gains.m1;
+        c = gains.c;
+    }
+
+    /** The coefficients setChainGains would give the sections for the ratios r (lanes 0 to 2),
+        without setting them. */
+    static void chainGains (const Chain12& shelves, Float4 r, GainCoefficients (&out)[3]) noexcept;
+    static void chainGains (const Chain24& shelves, Float4 r, GainCoefficients (&out)[6]) noexcept;
 
     float getGain() const noexcept { return gain; }
     float getCutoff() const noexcept { return cutoff; }
@@ -138,8 +168,8 @@ public:
 
 private:
     void updateCorner() noexcept;
-    static void setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3],
-                          ShelfFilter* const (&alike)[3]) noexcept;
+    static void gainsOf (const ShelfFilter* const (&sections)[3], Float4 gains,
+                         GainCoefficients* out) noexcept;
 
     double sampleRate = 44100.0;
     float k = damping12;
