@@ -131,9 +131,74 @@ void DynamicShelves::runWith (Chain& chain, const ShelfFilter::GainCoefficients 
     }
 }
 
+template <std::size_t n>
+Float4 DynamicShelves::runPair (const std::array<ShelfFilter, n>& chain,
+                                const ShelfFilter::GainCoefficients (&gains)[n],
+                                ShelfFilter::PairState (&states)[n], Float4 x) noexcept
+{
+    // Crossover by crossover; the 24 dB chain's first section, then its second.
+    constexpr std::size_t crossovers = 3, sections = n / crossovers;
+
+    for (std::size_t j = 0; j < crossovers; ++j)
+        for (std::size_t k = 0; k < sections; ++k)
+        {
+            const auto s = j + crossovers * k;
+            x = chain[s].processPair (x, gains[s], states[s]);
+        }
+
+    return x;
+}
+
+void DynamicShelves::processStereo (const SampleGains* gains, float (*u)[2], int numSamples,
+                                    bool use24) noexcept
+{
+    // The sections' states stay in registers for the whole run.
+    ShelfFilter::PairState states12[3], states24[6];
+    for (size_t s = 0; s < 3; ++s)
+        shelves12[s].loadState (states12[s]);
+    for (size_t s = 0; s < 6; ++s)
+        shelves24[s].loadState (states24[s]);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto& g = gains[i];
+        const auto x = Float4 { u[i][0], u[i][1], 0.0f, 0.0f };
+        Float4 y;
+
+        if (! use24)
+        {
+            y = runPair (shelves12, g.gains12, states12, x);
+        }
+        else
+        {
+            const auto y24 = runPair (shelves24, g.gains24, states24, x);
+            y = g.morph >= 1.0f ? y24
+                                : [&]
+            {
+                const auto y12 = runPair (shelves12, g.gains12, states12, x);
+                return y12 + (y24 - y12) * g.morph;
+            }();
+        }
+
+        u[i][0] = y[0], u[i][1] = y[1];
+    }
+
+    for (size_t s = 0; s < 3; ++s)
+        shelves12[s].storeState (states12[s]);
+    for (size_t s = 0; s < 6; ++s)
+        shelves24[s].storeState (states24[s]);
+}
+
 void DynamicShelves::process (const SampleGains* gains, float (*u)[2], int numSamples, int channels,
                               bool use24) noexcept
 {
+    if (channels == 2)
+    {
+        processStereo (gains, u, numSamples, use24);
+        keepGains (gains, numSamples, use24);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto& g = gains[i];

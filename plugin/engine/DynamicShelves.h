@@ -58,6 +58,12 @@ private:
     static void runWith (Chain& chain, const ShelfFilter::GainCoefficients (&gains)[n], float (&y)[2],
                          int channels) noexcept;
 
+    template <std::size_t n>
+    static Float4 runPair (const std::array<ShelfFilter, n>& chain,
+                           const ShelfFilter::GainCoefficients (&gains)[n],
+                           ShelfFilter::PairState (&states)[n], Float4 x) noexcept;
+    void processStereo (const SampleGains* gains, float (*u)[2], int numSamples, bool use24) noexcept;
+
     ShelfFilter::Chain12 shelves12;
     ShelfFilter::Chain24 shelves24;
     tamber::SmoothedValue<float> slopeMorph;

@@ -85,13 +85,37 @@ public:
         section's own as they are. */
     Float4 processPair (Float4 x, const GainCoefficients& gains) noexcept
     {
-        auto s1 = loadLanes<Float4> (ic1eq);
-        auto s2 = loadLanes<Float4> (ic2eq);
+        PairState state;
+        loadState (state);
+        const auto y = processPair (x, gains, state);
+        storeState (state);
+        return y;
+    }
+
+    /** Both channels' integrator states, for a run of samples to keep them in registers. */
+    struct PairState
+    {
+        Float4 ic1, ic2;
+    };
+
+    void loadState (PairState& state) const noexcept
+    {
+        state.ic1 = loadLanes<Float4> (ic1eq);
+        state.ic2 = loadLanes<Float4> (ic2eq);
+    }
+
+    void storeState (const PairState& state) noexcept
+    {
+        storeLanes (ic1eq, state.ic1);
+        storeLanes (ic2eq, state.ic2);
+    }
+
+    /** processPair on states held by the caller (loadState, then storeState after the run). */
+    Float4 processPair (Float4 x, const GainCoefficients& gains, PairState& state) const noexcept
+    {
         Float4 bp, lp;
-        svf::tick<Float4> (x, s1, s2, gains.c.a1 + Float4 {}, gains.c.a2 + Float4 {}, gains.c.a3 + Float4 {},
-                           bp, lp);
-        storeLanes (ic1eq, s1);
-        storeLanes (ic2eq, s2);
+        svf::tick<Float4> (x, state.ic1, state.ic2, gains.c.a1 + Float4 {}, gains.c.a2 + Float4 {},
+                           gains.c.a3 + Float4 {}, bp, lp);
         return gains.gain * (x - k * bp - lp) + gains.m1 * bp + lp;
     }
 
