@@ -51,8 +51,9 @@ namespace
     }
 } // namespace
 
-void DynamicShelves::computeGains (const float (*g)[numBands], SampleGains* out, int numSamples, bool use24,
-                                   bool audible) noexcept
+__attribute__ ((target_clones ("avx", "default"))) void
+DynamicShelves::computeGains (const float (*g)[numBands], SampleGains* out, int numSamples, bool use24,
+                              bool audible) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         out[i].morph = slopeMorph.getNextValue();
@@ -149,8 +150,8 @@ Float4 DynamicShelves::runPair (const std::array<ShelfFilter, n>& chain,
     return x;
 }
 
-void DynamicShelves::processStereo (const SampleGains* gains, float (*u)[2], int numSamples,
-                                    bool use24) noexcept
+__attribute__ ((target_clones ("avx", "default"))) void
+DynamicShelves::processStereo (const SampleGains* gains, float (*u)[2], int numSamples, bool use24) noexcept
 {
     // The sections' states stay in registers for the whole run.
     ShelfFilter::PairState states12[3], states24[6];

@@ -249,6 +249,9 @@ OstrelProcessor::BlockPlan OstrelProcessor::planBlock (const juce::AudioBuffer<f
     return plan;
 }
 
+// The stages are compiled twice, for AVX and for the baseline, one picked when the module loads:
+// every lane does the same arithmetic either way (no fused multiply-add), in fewer instructions
+// with AVX.
 struct OstrelProcessor::Stretch
 {
     int start = 0, length = 0;
@@ -307,8 +310,9 @@ int OstrelProcessor::beginStretch (const BlockPlan& plan, int start, Stretch& st
     return stretch.length;
 }
 
-void OstrelProcessor::splitBands (const BlockPlan& plan, float* const* io, const float* const* key,
-                                  Stretch& stretch) noexcept
+__attribute__ ((target_clones ("avx", "default"))) void
+OstrelProcessor::splitBands (const BlockPlan& plan, float* const* io, const float* const* key,
+                             Stretch& stretch) noexcept
 {
     const auto ch = plan.numChannels;
 
@@ -354,7 +358,8 @@ void OstrelProcessor::splitBands (const BlockPlan& plan, float* const* io, const
     }
 }
 
-void OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
+__attribute__ ((target_clones ("avx", "default"))) void
+OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
 {
     bandMix.next (stretch.frame, stretch.length);
 
@@ -375,7 +380,8 @@ void OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
         }
 }
 
-void OstrelProcessor::writeOutput (const BlockPlan& plan, float* const* io, Stretch& stretch) noexcept
+__attribute__ ((target_clones ("avx", "default"))) void
+OstrelProcessor::writeOutput (const BlockPlan& plan, float* const* io, Stretch& stretch) noexcept
 {
     const auto ch = plan.numChannels;
     const auto n = stretch.length;

@@ -43,8 +43,8 @@ void ShelfFilter::setGain (float newGain) noexcept
     c = svf::Coefficients::forCorner (gq, k);
 }
 
-void ShelfFilter::gainsOf (const ShelfFilter* const (&sections)[3], Float4 gains,
-                           GainCoefficients* out) noexcept
+__attribute__ ((target_clones ("avx", "default"))) void
+ShelfFilter::gainsOf (const ShelfFilter* const (&sections)[3], Float4 gains, GainCoefficients* out) noexcept
 {
     // setGain in three lanes; every operation is the correctly rounded one of the scalar code.
     const auto floor = Float4 {} + minimumGain;
