@@ -77,6 +77,11 @@ void KernelDesigner::prepare (double newSampleRate, int partitionOrder, const ta
     for (auto& k : kernels)
         k.assign (length, 0.0f);
 
+    // The window's raised-cosine flanks, so that the window step costs no cosine per tap.
+    flank.resize (length / 8);
+    for (size_t d = 0; d < flank.size(); ++d)
+        flank[d] = tamber::raisedCosineRise ((float) d / (float) flank.size());
+
     for (auto& set : spectra)
         set.assign (spectrumStride * (size_t) (numPartitions * numKernels), 0.0f);
 
@@ -338,7 +343,7 @@ void KernelDesigner::windowKernel (int kernel) noexcept
     for (int n = 0; n < firLength; ++n)
     {
         const auto d = std::min (n, firLength - 1 - n);
-        const auto w = d < eighth ? tamber::raisedCosineRise ((float) d / (float) eighth) : 1.0f;
+        const auto w = d < eighth ? flank[(size_t) d] : 1.0f;
         k[(size_t) n] = w * designBuffer[(size_t) ((firLength / 2 + n) & mask)].real() * scale;
     }
 }

@@ -100,6 +100,7 @@ private:
     int stagesPerStep = 2;
     int stepsPerKernel = 10;
     std::array<std::vector<float>, numKernels> kernels;
+    std::vector<float> flank; // the window's first L/8 taps
     std::array<tamber::AlignedBuffer, 2> spectra;
     tamber::AlignedBuffer paddedPartition;
     int activeSet = 0;
