@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 namespace tamber
@@ -34,7 +35,13 @@ public:
         std::fill (storage, storage + n, value);
     }
 
-    void fill (float value) noexcept { std::fill (storage, storage + count, value); }
+    void fill (float value) noexcept
+    {
+        if (value == 0.0f)
+            std::memset (storage, 0, count * sizeof (float)); // all bits zero is +0.0f
+        else
+            std::fill (storage, storage + count, value);
+    }
 
     float* data() noexcept { return storage; }
     const float* data() const noexcept { return storage; }

@@ -139,8 +139,10 @@ void PartitionedConvolver::beginPartition (const float* current, const float* pr
     currentSpectra = current;
     previousSpectra = previous;
 
-    for (auto& acc : accumulators)
-        acc.fill (0.0f);
+    // The faded-out set's accumulators are used only during a fade.
+    accumulators[0].fill (0.0f);
+    if (previous != nullptr)
+        accumulators[1].fill (0.0f);
 
     partitionsDone = 0;
 }
