@@ -41,16 +41,26 @@ inline bool anyLane (Int4 mask) noexcept
 #endif
 }
 
-/** 2^x to within four units in the last place, for x limited to -126..127. */
-inline Float4 exp2Lanes (Float4 x) noexcept
+inline bool anyLane (const Int8& mask) noexcept
 {
-    x = x < 127.0f ? x : Float4 {} + 127.0f;
-    x = x > -126.0f ? x : Float4 {} - 126.0f;
+    Int4 low, high;
+    std::memcpy (&low, &mask, sizeof (low));
+    std::memcpy (&high, reinterpret_cast<const char*> (&mask) + sizeof (low), sizeof (high));
+    return anyLane (low | high);
+}
+
+/** 2^x to within four units in the last place, for x limited to -126..127 (Float4 or Float8). */
+template <typename V>
+inline V exp2Lanes (V x) noexcept
+{
+    using I = decltype (x < x);
+    x = x < 127.0f ? x : V {} + 127.0f;
+    x = x > -126.0f ? x : V {} - 126.0f;
 
     // x = n + f with n the nearest integer (adding 1.5 * 2^23 rounds), f in -0.5..0.5.
-    const auto shifter = Float4 {} + 12582912.0f;
+    const auto shifter = V {} + 12582912.0f;
     const auto shifted = x + shifter;
-    const auto n = (Int4) shifted - (Int4) shifter;
+    const auto n = (I) shifted - (I) shifter;
     const auto f = x - (shifted - shifter);
 
     // 2^f = e^(f ln 2), Taylor to the seventh power (the remainder is below 6e-9 relative), in
@@ -64,17 +74,20 @@ inline Float4 exp2Lanes (Float4 x) noexcept
     const auto p67 = 1.5403530e-4f + 1.5252734e-5f * f;
     const auto p = (p01 + f2 * p23) + f4 * (p45 + f2 * p67);
 
-    return p * (Float4) ((n + 127) << 23);
+    return p * (V) ((n + 127) << 23);
 }
 
 /** log2 (x) to within four units in the last place of its magnitude, for normal x > 0 (other
-    lanes give meaningless values: callers select them away). */
-inline Float4 log2Lanes (Float4 x) noexcept
+    lanes give meaningless values: callers select them away). Float4 or Float8. */
+template <typename V>
+inline V log2Lanes (V x) noexcept
 {
+    using I = decltype (x < x);
+
     // x = m 2^e with m in sqrt(1/2)..sqrt(2).
-    const auto bits = (Int4) x;
+    const auto bits = (I) x;
     auto e = ((bits >> 23) & 0xff) - 127;
-    auto m = (Float4) ((bits & 0x007fffff) | 0x3f800000);
+    auto m = (V) ((bits & 0x007fffff) | 0x3f800000);
     const auto high = m > 1.41421356f;
     m = high ? m * 0.5f : m;
     e = e - high; // a true comparison is -1
@@ -88,7 +101,7 @@ inline Float4 log2Lanes (Float4 x) noexcept
         ((1.0f + t2 * (1.0f / 3.0f)) + t4 * ((1.0f / 5.0f) + t2 * (1.0f / 7.0f))) + (t4 * t4) * (1.0f / 9.0f);
 
     constexpr float twoOverLn2 = 2.8853901f; // 2 / ln 2
-    return __builtin_convertvector(e, Float4) + t * p * twoOverLn2;
+    return __builtin_convertvector(e, V) + t * p * twoOverLn2;
 }
 
 /** The correctly rounded square root of each lane. */
