@@ -49,7 +49,8 @@ namespace
     const bool hasAvx = __builtin_cpu_supports ("avx");
 } // namespace
 
-CrossoverBank::CrossoverBank() noexcept
+CrossoverBank::CrossoverBank (bool eightLanes) noexcept
+    : useEightLanes (eightLanes && hasAvx)
 {
     // Pass-through coefficients, each lane with its response's output mix.
     for (int l = 0; l < numLevels; ++l)
@@ -124,7 +125,7 @@ void CrossoverBank::splitSample (int channel, float x, float out[numBands]) noex
 void CrossoverBank::splitStereoSample (float left, float right, float outLeft[numBands],
                                        float outRight[numBands]) noexcept
 {
-    if (hasAvx)
+    if (useEightLanes)
         splitStereoEightLanes (left, right, outLeft, outRight);
     else
         splitStereoFourLanes (left, right, outLeft, outRight);

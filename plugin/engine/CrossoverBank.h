@@ -24,7 +24,9 @@ class CrossoverBank
 public:
     static constexpr int numBands = 4;
 
-    CrossoverBank() noexcept;
+    /** With eightLanes false the stereo split takes four-lane steps even where AVX is at hand (the
+        results are the same either way). */
+    explicit CrossoverBank (bool eightLanes = true) noexcept;
 
     /** Stores the rate and clears the states; coefficients stay until the next setFrequencies. */
     void setSampleRate (double sampleRate) noexcept;
@@ -58,6 +60,7 @@ private:
     void splitStereoFourLanes (float left, float right, float outLeft[], float outRight[]) noexcept;
 
     double sampleRate = 44100.0;
+    bool useEightLanes;
     Level levels[numLevels];
 };
 } // namespace ostrel
