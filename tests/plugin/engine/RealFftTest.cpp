@@ -53,6 +53,13 @@ namespace
             EXPECT_NEAR (re[1], 0.0f, 1.0e-3f);
             EXPECT_NEAR (im[1], -0.5f * (float) size, 1.0e-3f);
 
+            // The floats past each part's numBins are free: the forward transform leaves them alone.
+            spectrum.fill (7.0f);
+            fft.forward (x.data(), spectrum.data());
+            for (auto part : { (size_t) 0, fft.getImaginaryOffset() })
+                for (size_t m = bins; m < fft.getImaginaryOffset(); ++m)
+                    ASSERT_EQ (spectrum[part + m], 7.0f) << "float " << m << " of part " << part;
+
             // Forward then inverse is size times the identity.
             const auto noise = test::whiteNoise (size, 1.0f, (unsigned) order);
             std::copy (noise.begin(), noise.end(), x.data());
