@@ -10,7 +10,13 @@ if(NOT TAMBER_FFTW_INCLUDE_DIR OR NOT TAMBER_FFTW_STATIC_LIBRARY)
                         "(apt-get install libfftw3-dev)")
 endif()
 
-add_library(tamber_fftw STATIC IMPORTED GLOBAL)
+# Its symbols stay inside the module: exported, they could bind to another FFTW in the host's
+# process (a host's own, or another plug-in's) whose planner our lock does not guard. The linker
+# flag travels as a link item, which (unlike link options) reaches the plug-in through the static
+# libraries that link it privately.
+get_filename_component(fftwArchive "${TAMBER_FFTW_STATIC_LIBRARY}" NAME)
+
+add_library(tamber_fftw INTERFACE IMPORTED GLOBAL)
 set_target_properties(tamber_fftw PROPERTIES
-    IMPORTED_LOCATION "${TAMBER_FFTW_STATIC_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${TAMBER_FFTW_INCLUDE_DIR}")
+    INTERFACE_INCLUDE_DIRECTORIES "${TAMBER_FFTW_INCLUDE_DIR}"
+    INTERFACE_LINK_LIBRARIES "-Wl,--exclude-libs,${fftwArchive};${TAMBER_FFTW_STATIC_LIBRARY}")
