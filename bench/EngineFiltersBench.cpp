@@ -2,6 +2,7 @@
 // driven sample by sample the way the processor drives them.
 
 #include "engine/CrossoverBank.h"
+#include "engine/KernelDesigner.h"
 #include "engine/LinearPhaseCrossover.h"
 #include "engine/ShelfFilter.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -228,6 +230,49 @@ void designNow (benchmark::State& state)
     }
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** The kernel design as the running engine paces it, one step per partition end. "heaviest" is the
+    slowest step in microseconds, each step's time being its fastest over the run (so that an
+    interrupt landing in one step does not count). */
+void designSteps (benchmark::State& state)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto rate = (double) state.range (0);
+    const auto partitionOrder = std::clamp ((int) std::round (std::log2 (512.0 * rate / 48000.0)), 6, 9);
+    const tamber::RealFft fft (partitionOrder + 1);
+    KernelDesigner designer;
+    designer.prepare (rate, partitionOrder, fft);
+    designer.designNow ({ 120.0f, 1000.0f, 6000.0f });
+    std::vector<double> fastest ((size_t) designer.getStepsPerDesign(), 1.0e9);
+    float f1 = 120.0f;
+
+    for (auto _ : state)
+    {
+        f1 = f1 == 120.0f ? 121.0f : 120.0f;
+        designer.setTargets ({ f1, 1000.0f, 6000.0f });
+
+        for (size_t step = 0; step < fastest.size(); ++step)
+        {
+            const auto start = threadCpuSeconds();
+            designer.partitionStep();
+            fastest[step] = std::min (fastest[step], threadCpuSeconds() - start);
+        }
+
+        designer.commit();
+    }
+
+    const auto heaviest = std::max_element (fastest.begin(), fastest.end());
+    state.counters["heaviest"] = 1.0e6 * *heaviest;
+    state.counters["step"] = (double) (heaviest - fastest.begin());
+    state.counters["steps"] = (double) fastest.size();
+}
+
 // On a shared machine the fastest of several repetitions is the steadiest figure:
 // run with --benchmark_repetitions=10 and read the "_min" rows.
 double fastest (const std::vector<double>& v) { return *std::min_element (v.begin(), v.end()); }
@@ -253,6 +298,7 @@ BENCHMARK (linearPhase)
     ->ArgNames ({ "rate", "designing" })
     ->ArgsProduct ({ { 48000, 96000 }, { 0, 1 } })
     ->ComputeStatistics ("min", fastest);
+BENCHMARK (designSteps)->ArgName ("rate")->Arg (48000)->Arg (96000)->Arg (192000);
 BENCHMARK (designNow)
     ->ArgName ("rate")
     ->Arg (48000)

@@ -1,6 +1,7 @@
 # JUCE from the system, compiled once into one static library that every target shares.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
+include(Fftw)
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
@@ -29,7 +30,8 @@ target_link_libraries(tamber_juce
         juce::juce_dsp
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        tamber_fftw)
 
 target_compile_definitions(tamber_juce
     PUBLIC

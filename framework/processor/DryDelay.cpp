@@ -1,5 +1,7 @@
 #include "processor/DryDelay.h"
 
+#include "processor/RaisedCosine.h"
+
 #include <algorithm>
 
 namespace tamber
@@ -91,8 +93,7 @@ void DryDelay::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer
             continue;
         }
 
-        const auto w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi *
-                                               (1.0f - (float) fadeLeft / (float) fadeTotal));
+        const auto w = raisedCosineRise (1.0f - (float) fadeLeft / (float) fadeTotal);
 
         for (int c = 0; c < numChannels; ++c)
         {

@@ -1,5 +1,6 @@
 #include "processor/TamberProcessor.h"
 
+#include "processor/RaisedCosine.h"
 #include "processor/StateIds.h"
 #include "processor/UntrustedXml.h"
 
@@ -412,10 +413,7 @@ void TamberProcessor::processWetPath (juce::AudioBuffer<float>& main, juce::Audi
             if (fadeSamples > 0)
             {
                 const auto v = fadeSamples--;
-                e = (std::cos (juce::MathConstants<float>::pi * (float) (fadeLength - v + 1) /
-                               (float) fadeLength) +
-                     1.0f) *
-                    fadeStartGain * 0.5f;
+                e = raisedCosineFall ((float) (fadeLength - v + 1) / (float) fadeLength) * fadeStartGain;
 
                 if (fadeSamples == 0)
                 {
@@ -520,9 +518,7 @@ void TamberProcessor::applyDeclick (juce::AudioBuffer<float>& main, int C, int n
     {
         auto* x = main.getWritePointer (c);
         for (int i = declickPosition; i < end; ++i)
-            x[i - declickPosition] +=
-                (std::cos (juce::MathConstants<float>::pi * (float) i / (float) declickLength) + 1.0f) *
-                0.5f * declickOffset[c];
+            x[i - declickPosition] += raisedCosineFall ((float) i / (float) declickLength) * declickOffset[c];
     }
 
     declickPosition = end;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "engine/GainComputer.h"
-
-#include <algorithm>
-#include <cmath>
+#include "engine/Lanes.h"
 
 namespace ostrel
 {
@@ -36,37 +34,16 @@ public:
 
     /** One sample of detector input per band (linear amplitudes). Writes each band's gain factor
         for its smoothed reduction, 10^(-reduction / 20). A bypassed band's reduction returns to 0 at
-        its release rate. */
+        its release rate. The four bands are the four lanes of one computation. */
     void process (const float (&input)[numBands], const bool (&bypassed)[numBands],
                   float (&gain)[numBands]) noexcept
     {
-        for (int k = 0; k < numBands; ++k)
-        {
-            const auto d = input[k];
-            auto& envelope = peakEnvelope[k];
-            envelope = std::max (peakDecay[k] * envelope, d);
-            const auto square = d * d;
-            auto& meanSquare = rmsMeanSquare[k];
-            meanSquare = (meanSquare - square) * rmsCoefficient[k] + square;
-
-            // RMS reads twice the mean square, so that a steady sine reads its peak level.
-            const auto detected = rms[k] ? 2.0f * meanSquare : envelope;
-            blockMaxDetected[k] = std::max (blockMaxDetected[k], detected);
-
-            // Below the knee the curve asks for nothing: no level needs computing.
-            auto target = 0.0f;
-            if (! bypassed[k] && detected > kneeStart[k])
-                target = curves[k].targetReductionDb (levelDb (k, detected));
-
-            auto& reduction = reductionDb[k];
-            const auto c = target > reduction ? attackCoefficient[k] : releaseCoefficient[k];
-            reduction = (reduction - target) * c + target;
-            blockMinReduction[k] = std::min (blockMinReduction[k], -reduction);
-
-            // 10^(-r/20); below a millionth of a dB that is 1 to within the float's precision.
-            gain[k] = reduction > 1.0e-6f ? std::exp2 (reduction * (-0.05f * log2Of10)) : 1.0f;
-        }
+        process (&input, &bypassed, &gain, 1);
     }
+
+    /** process for numSamples samples in turn. */
+    void process (const float (*input)[numBands], const bool (*bypassed)[numBands], float (*gain)[numBands],
+                  int numSamples) noexcept;
 
     void reset() noexcept;
 
@@ -75,26 +52,18 @@ public:
 
     /** Over the block so far: the deepest reduction as a negative dB value, the highest level in dB. */
     float getBlockMinReduction (int band) const noexcept { return blockMinReduction[band]; }
-    float getBlockMaxLevel (int band) const noexcept { return levelDb (band, blockMaxDetected[band]); }
+    float getBlockMaxLevel (int band) const noexcept;
 
 private:
-    static constexpr float floorDb = -120.0f;
-    static constexpr float log2Of10 = 3.3219281f;
+    void processRun (const float (*input)[numBands], const bool (*bypassed)[numBands],
+                     float (*gain)[numBands], int numSamples) noexcept;
 
-    /** The level in dB of a detected value: 20 log10 of a peak amplitude, 10 log10 of a mean
-        square; nothing detected reads the floor. */
-    float levelDb (int band, float detected) const noexcept
-    {
-        return detected > 0.0f ? std::max (levelScale[band] * std::log2 (detected), floorDb) : floorDb;
-    }
-
-    // Coefficients, per band.
-    float rmsCoefficient[numBands] {}, peakDecay[numBands] {}, attackCoefficient[numBands] {},
-        releaseCoefficient[numBands] {};
-    GainComputer curves[numBands] {};
-    bool rms[numBands] {};
-    float levelScale[numBands] {}; // dB per octave of the detected value
-    float kneeStart[numBands] {};  // detected value at the curve's lower edge; -1 when it is below the floor
+    // Coefficients, per band (lane).
+    Float4 rmsCoefficient {}, peakDecay {}, attackCoefficient {}, releaseCoefficient {};
+    Float4 threshold {}, knee {}, slope {};
+    Int4 rms {};
+    Float4 levelScale {}; // dB per octave of the detected value
+    Float4 kneeStart {};  // detected value at the curve's lower edge; -1 when it is below the floor
 
     // What each band's coefficients were last computed from: unchanged settings skip the exponentials.
     struct Source
@@ -105,8 +74,8 @@ private:
     };
     Source sources[numBands] {};
 
-    // Signal state, per band.
-    float peakEnvelope[numBands] {}, rmsMeanSquare[numBands] {}, reductionDb[numBands] {};
-    float blockMinReduction[numBands] {}, blockMaxDetected[numBands] {};
+    // Signal state, per band (lane).
+    Float4 peakEnvelope {}, rmsMeanSquare {}, reductionDb {};
+    Float4 blockMinReduction {}, blockMaxDetected {};
 };
 } // namespace ostrel

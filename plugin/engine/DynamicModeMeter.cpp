@@ -1,5 +1,7 @@
 #include "engine/DynamicModeMeter.h"
 
+#include "engine/ShelfFilter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,8 +51,7 @@ void DynamicModeMeter::setCrossovers (const std::array<float, 3>& t, double fs) 
 
 std::array<float, 4> DynamicModeMeter::reductionDb (const std::array<float, 4>& R, float s) const noexcept
 {
-    constexpr double sqrt2 = 1.41421356;
-    constexpr double k1 = 1.0 / 0.5412, k2 = 1.0 / 1.3066;
+    constexpr auto k12 = shelfDamping::twelve, k1 = shelfDamping::firstOf24, k2 = shelfDamping::secondOf24;
 
     double G[4];
     for (int k = 0; k < 4; ++k)
@@ -80,7 +81,7 @@ std::array<float, 4> DynamicModeMeter::reductionDb (const std::array<float, 4>& 
         for (int j = 0; j < 3; ++j)
         {
             if (use12)
-                power12 *= shelfPower (D[j], w / corner12[j], sqrt2);
+                power12 *= shelfPower (D[j], w / corner12[j], k12);
 
             if (use24)
             {

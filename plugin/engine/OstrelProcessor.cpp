@@ -11,21 +11,10 @@ namespace
 {
     constexpr float minCrossoverRatio = 1.26f;
     constexpr float minBandGain = 1.0e-4f;
-    constexpr juce::uint32 glideInterval = 16;
     constexpr float log2Of10 = 3.3219281f;
 
     /** 10^(dB / 20). */
     float dbToGain (float dB) noexcept { return std::exp2 (0.05f * log2Of10 * dB); }
-
-    /** One sample of one or two channels through a shelf chain, in place. */
-    template <typename Chain>
-    void runChain (Chain& chain, float (&y)[2], int numChannels) noexcept
-    {
-        if (numChannels == 2)
-            ShelfFilter::processChainStereo (chain, y[0], y[1]);
-        else if (numChannels == 1)
-            y[0] = ShelfFilter::processChain (chain, 0, y[0]);
-    }
 
     template <typename Parameter>
     Parameter* find (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
@@ -85,62 +74,30 @@ void OstrelProcessor::prepareDsp (double sampleRate, int)
     currentSampleRate = fs;
 
     mainBank.setSampleRate (fs);
-    keyBank.setSampleRate (fs);
-    ShelfFilter::prepareChain (shelves12, fs);
-    ShelfFilter::prepareChain (shelves24, fs);
-    shelfRatios12 = shelfRatios24 = { -1.0f, -1.0f, -1.0f };
-
-    slopeMorph.reset (fs, 0.02);
-    slopeMorph.setCurrentAndTargetValue (slopeParam->getIndex() == 1 ? 1.0f : 0.0f);
-
-    lastTargets = glideFreqs = { -1.0f, -1.0f, -1.0f };
-    glideCounter = 0;
-
-    for (int k = 0; k < numBands; ++k)
-    {
-        makeupGain[k].reset (fs, 0.05);
-        soloGain[k].reset (fs, 0.02);
-    }
-    dynamicWeight.reset (fs, 0.02);
-    mixSmoothed.reset (fs, 0.05);
-    outputGain.reset (fs, 0.05);
+    shelves.prepare (fs, slopeParam->getIndex() == 1);
+    glide.prepare (fs);
+    bandMix.prepare (fs);
 
     linearPhase.prepare (fs, std::max (1, getBusCount (false) > 0 ? getChannelCountOfBus (false, 0) : 0));
-
-    const auto keyDelayLength = (size_t) linearPhase.getLatencySamples() + 1;
-    for (auto& line : keyDelayLines)
-        line.assign (keyDelayLength, 0.0f);
-    keyDelayWritePos = 0;
-    keyWasActive = false;
+    keyPath.prepare (fs, linearPhase.getLatencySamples() + 1);
 
     const auto t = orderedTargets();
     linearPhase.designNow (t[0], t[1], t[2]);
 
-    modeFade = 1.0f;
-    modeHold = 0;
-    linearActive = phaseModeParam->getIndex() == PhaseMode::linear;
-
-    setDspLatency (linearActive ? linearPhase.getLatencySamples() : 0);
+    phaseSwitch.prepare (fs, phaseMode() == PhaseMode::linear);
+    setDspLatency (phaseSwitch.isLinearActive() ? linearPhase.getLatencySamples() : 0);
 }
 
 void OstrelProcessor::resetDsp()
 {
     mainBank.reset();
-    for (auto& s : shelves12)
-        s.clearState();
-    for (auto& s : shelves24)
-        s.clearState();
+    shelves.clear();
     linearPhase.reset();
-    keyBank.reset();
-
-    for (auto& line : keyDelayLines)
-        std::fill (line.begin(), line.end(), 0.0f);
-    keyWasActive = false;
-
+    keyPath.reset();
     detectors.reset();
 
     needInit = true;
-    glideCounter = 0;
+    glide.reset();
 }
 
 void OstrelProcessor::resetMeters (juce::AudioBuffer<float>&)
@@ -154,41 +111,36 @@ void OstrelProcessor::resetMeters (juce::AudioBuffer<float>&)
 
 int OstrelProcessor::getDspLatencySamples()
 {
-    return phaseModeParam->getIndex() == PhaseMode::linear ? linearPhase.getLatencySamples() : 0;
+    return phaseMode() == PhaseMode::linear ? linearPhase.getLatencySamples() : 0;
 }
 
 //==============================================================================
-void OstrelProcessor::retuneShelves() noexcept
+void OstrelProcessor::retuneShelves() noexcept { shelves.retune (glide.getFrequencies()); }
+
+void OstrelProcessor::retuneFilters() noexcept
 {
-    for (int j = 0; j < numCrossovers; ++j)
-    {
-        const auto f = glideFreqs[(size_t) j];
-        shelves12[(size_t) j].setCutoff (f);
-        shelves24[(size_t) j].setCutoff (f);
-        shelves24[(size_t) j + 3].setCutoff (f);
-    }
+    const auto& f = glide.getFrequencies();
+    mainBank.setFrequencies (f[0], f[1], f[2]);
+    keyPath.setFrequencies (f[0], f[1], f[2]);
+    retuneShelves();
 }
 
 void OstrelProcessor::setLinearActive (bool on)
 {
-    linearActive = on;
-
     if (on)
     {
         linearPhase.reset();
-        modeHold = linearPhase.getLatencySamples();
     }
     else
     {
         mainBank.reset();
-        for (auto& s : shelves12)
-            s.clearState();
-        for (auto& s : shelves24)
-            s.clearState();
-        modeHold = 0;
+        shelves.clear();
     }
 
-    setDspLatency (on ? linearPhase.getLatencySamples() : 0);
+    // Entering, the output stays silent while the engine's delay line fills.
+    const auto latency = on ? linearPhase.getLatencySamples() : 0;
+    phaseSwitch.switched (on, latency);
+    setDspLatency (latency);
 }
 
 void OstrelProcessor::setUpDetectors (const Targets& t) noexcept
@@ -228,7 +180,7 @@ void OstrelProcessor::publishMeters (bool dynamicShelving, const Targets& t) noe
     if (dynamicShelving)
     {
         dynamicMeter.setCrossovers (t, currentSampleRate);
-        reduction = dynamicMeter.reductionDb (reduction, slopeMorph.getCurrentValue());
+        reduction = dynamicMeter.reductionDb (reduction, shelves.getMorph());
     }
 
     for (int k = 0; k < numBands; ++k)
@@ -239,32 +191,21 @@ void OstrelProcessor::publishMeters (bool dynamicShelving, const Targets& t) noe
 }
 
 //==============================================================================
-void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain)
+OstrelProcessor::BlockPlan OstrelProcessor::planBlock (const juce::AudioBuffer<float>& main,
+                                                       const juce::AudioBuffer<float>* sidechain)
 {
-    const auto fs = (float) currentSampleRate;
-    const auto ch = std::min ({ main.getNumChannels(), 2, linearPhase.getNumChannels() });
-    const auto n = main.getNumSamples();
+    BlockPlan plan;
+    plan.numChannels = std::min ({ main.getNumChannels(), 2, linearPhase.getNumChannels() });
+    plan.numSamples = main.getNumSamples();
+    plan.targets = orderedTargets();
+    const auto& t = plan.targets;
 
-    // Crossovers: order the targets and start or retarget the glide.
-    const auto t = orderedTargets();
-    auto glideSet = false;
-    if (glideFreqs[0] < 0.0f || freshStart)
-    {
-        glideFreqs = t;
-        glideSet = true;
-    }
-    if (glideSet || t != lastTargets)
-    {
-        lastTargets = t;
-        mainBank.setFrequencies (glideFreqs[0], glideFreqs[1], glideFreqs[2]);
-        keyBank.setFrequencies (glideFreqs[0], glideFreqs[1], glideFreqs[2]);
-        retuneShelves();
-    }
-    const auto glideCoefficient = 1.0f - std::exp (-16.0f / (0.015f * fs));
+    if (glide.startBlock (t, freshStart))
+        retuneFilters();
 
-    // Phase mode.
-    const auto phaseMode = phaseModeParam->getIndex();
-    const auto wantLinear = phaseMode == PhaseMode::linear;
+    // Phase mode: after a fresh start the mode is in effect at once.
+    const auto mode = phaseMode();
+    plan.wantLinear = mode == PhaseMode::linear;
     linearPhase.setTargets (t[0], t[1], t[2]);
 
     if (needInit && freshStart)
@@ -275,101 +216,116 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
 
     if (freshStart)
     {
-        if (wantLinear != linearActive)
-            setLinearActive (wantLinear);
-        else if (linearActive)
+        if (plan.wantLinear != phaseSwitch.isLinearActive())
+            setLinearActive (plan.wantLinear);
+        else if (phaseSwitch.isLinearActive())
             linearPhase.reset();
 
-        modeFade = 1.0f;
-        modeHold = 0;
+        phaseSwitch.settle();
     }
 
-    if (! linearActive)
-        linearPhase.backgroundDesign (n);
-
-    const auto fadeStep = 1.0f / (0.01f * fs);
+    if (! phaseSwitch.isLinearActive())
+        linearPhase.backgroundDesign (plan.numSamples);
 
     auto anySolo = false;
     for (const auto& p : bandParams)
         anySolo = anySolo || p.solo->get();
-    const auto isDynamic = phaseMode == PhaseMode::dynamic && ! anySolo;
+    plan.isDynamic = mode == PhaseMode::dynamic && ! anySolo;
 
     setUpDetectors (t);
+    plan.use24 = shelves.startBlock (slopeParam->getIndex() == 1, freshStart);
 
-    // Shelf slope: the 24 dB chain starts from silence when it leaves a settled 12 dB.
-    const auto slope24 = slopeParam->getIndex() == 1;
-    if (freshStart)
-        slopeMorph.setCurrentAndTargetValue (slope24 ? 1.0f : 0.0f);
-    else if (slope24 && slopeMorph.getCurrentValue() <= 0.0f && ! slopeMorph.isSmoothing())
-        for (auto& s : shelves24)
-            s.clearState();
-    slopeMorph.setTargetValue (slope24 ? 1.0f : 0.0f);
-    const auto use24 = slope24 || slopeMorph.isSmoothing() || slopeMorph.getCurrentValue() > 0.0f;
-
+    BandMix::Targets gains {};
     for (int k = 0; k < numBands; ++k)
     {
-        setTarget (soloGain[k], ! anySolo || bandParams[k].solo->get() ? 1.0f : 0.0f);
-        setTarget (makeupGain[k], dbToGain (bandParams[k].gain->get()));
+        gains.solo[k] = ! anySolo || bandParams[k].solo->get() ? 1.0f : 0.0f;
+        gains.makeup[k] = dbToGain (bandParams[k].gain->get());
     }
-    setTarget (dynamicWeight, isDynamic ? 1.0f : 0.0f);
-    setTarget (mixSmoothed, mixParam->get() / 100.0f);
-    setTarget (outputGain, dbToGain (outputParam->get()));
+    gains.dynamicWeight = plan.isDynamic ? 1.0f : 0.0f;
+    gains.mix = mixParam->get() / 100.0f;
+    gains.output = dbToGain (outputParam->get());
+    bandMix.setTargets (gains, freshStart);
 
-    // Side-chain: its rising edge starts the key path from silence.
-    const auto keyOn = externalScParam->get();
-    const auto keyChannels = keyOn && sidechain != nullptr ? std::min (sidechain->getNumChannels(), 2) : 0;
-    if (keyOn && ! keyWasActive)
-    {
-        keyBank.reset();
-        for (auto& line : keyDelayLines)
-            std::fill (line.begin(), line.end(), 0.0f);
-    }
-    keyWasActive = keyOn;
-    const auto delayLen = (int) keyDelayLines[0].size();
-    const auto linearKeyDelay = std::min (linearPhase.getLatencySamples(), delayLen - 1);
+    plan.keyOn = externalScParam->get();
+    plan.keyChannels = plan.keyOn && sidechain != nullptr ? std::min (sidechain->getNumChannels(), 2) : 0;
+    keyPath.startBlock (plan.keyOn);
+    plan.linearKeyDelay = std::min (linearPhase.getLatencySamples(), keyPath.getMaximumDelay());
+    return plan;
+}
 
+// The stages are compiled twice, for AVX and for the baseline, one picked when the module loads:
+// every lane does the same arithmetic either way (no fused multiply-add), in fewer instructions
+// with AVX.
+struct OstrelProcessor::Stretch
+{
+    int start = 0, length = 0;
+    bool linear = false;
+    float modeGain[maxStretch];              // the phase-mode switch's factor on the output
+    float bands[maxStretch][2][numBands];    // per sample and channel
+    float detector[maxStretch][numBands];    // the detectors' input
+    BandMix::Frame frame[maxStretch];        // the smoothed gains
+    float bandGain[maxStretch][numBands];    // compression and make-up
+    float clampedGain[maxStretch][numBands]; // floored for the shelves' ratios
+    DynamicShelves::SampleGains shelfGains[maxStretch];
+};
+
+void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain)
+{
+    const auto plan = planBlock (main, sidechain);
     auto* const* io = main.getArrayOfWritePointers();
-    const float* const* key = keyChannels > 0 ? sidechain->getArrayOfReadPointers() : nullptr;
+    const float* const* key = plan.keyChannels > 0 ? sidechain->getArrayOfReadPointers() : nullptr;
 
-    for (int i = 0; i < n; ++i)
+    Stretch stretch;
+    for (int i = 0; i < plan.numSamples; i += stretch.length)
     {
-        if ((glideCounter++ & (glideInterval - 1)) == 0 && glideFreqs != t)
-        {
-            for (size_t j = 0; j < glideFreqs.size(); ++j)
-            {
-                const auto f = glideFreqs[j];
-                auto next = std::pow (t[j] / f, glideCoefficient) * f;
-                if (std::abs (next / t[j] - 1.0f) < 0.001f)
-                    next = t[j];
-                glideFreqs[j] = next;
-            }
-            mainBank.setFrequencies (glideFreqs[0], glideFreqs[1], glideFreqs[2]);
-            keyBank.setFrequencies (glideFreqs[0], glideFreqs[1], glideFreqs[2]);
-            retuneShelves();
-        }
+        beginStretch (plan, i, stretch);
+        splitBands (plan, io, key, stretch);
+        computeBandGains (stretch);
+        writeOutput (plan, io, stretch);
+    }
 
-        if (wantLinear != linearActive)
-        {
-            modeFade -= fadeStep;
-            if (modeFade <= 0.0f)
-            {
-                modeFade = 0.0f;
-                setLinearActive (wantLinear);
-            }
-        }
-        else if (modeHold > 0)
-        {
-            --modeHold;
-        }
-        else if (modeFade < 1.0f)
-        {
-            modeFade = std::min (modeFade + fadeStep, 1.0f);
-        }
+    publishMeters (plan.isDynamic && ! phaseSwitch.isLinearActive() && ! plan.wantLinear, plan.targets);
+}
 
-        float bands[2][numBands] {};
-        float det[numBands] {};
+int OstrelProcessor::beginStretch (const BlockPlan& plan, int start, Stretch& stretch) noexcept
+{
+    // A glide step or a switch of the phase mode ends the stretch before the sample it falls on,
+    // which then starts the next one: both apply before that sample is split.
+    const auto end = std::min (start + maxStretch, plan.numSamples);
+    auto i = start;
 
-        if (linearActive)
+    for (; i < end; ++i)
+    {
+        if (i > start && (glide.movesNext() || phaseSwitch.switchesNext (plan.wantLinear)))
+            break;
+
+        if (glide.advance())
+            retuneFilters();
+
+        if (phaseSwitch.advance (plan.wantLinear))
+            setLinearActive (plan.wantLinear);
+
+        stretch.modeGain[i - start] = phaseSwitch.getGain();
+    }
+
+    stretch.start = start;
+    stretch.length = i - start;
+    stretch.linear = phaseSwitch.isLinearActive();
+    return stretch.length;
+}
+
+__attribute__ ((target_clones ("avx", "default"))) void
+OstrelProcessor::splitBands (const BlockPlan& plan, float* const* io, const float* const* key,
+                             Stretch& stretch) noexcept
+{
+    const auto ch = plan.numChannels;
+
+    for (int j = 0; j < stretch.length; ++j)
+    {
+        const auto i = stretch.start + j;
+        auto& bands = stretch.bands[j];
+
+        if (stretch.linear)
         {
             for (int c = 0; c < ch; ++c)
             {
@@ -380,6 +336,8 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
                 b[2] = linearPhase.bandOutput (c, 2);
                 b[3] = linearPhase.delayedInput (c) - ((b[0] + b[1]) + b[2]);
             }
+
+            linearPhase.advanceSample();
         }
         else if (ch == 2)
         {
@@ -391,137 +349,86 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
                 mainBank.splitSample (c, io[c][i], bands[c]);
         }
 
+        // The detectors' input: each band's largest magnitude over the channels, or over the key's.
+        auto& det = stretch.detector[j];
+        std::fill (std::begin (det), std::end (det), 0.0f);
         for (int c = 0; c < ch; ++c)
             for (int k = 0; k < numBands; ++k)
                 det[k] = std::max (det[k], std::abs (bands[c][k]));
 
-        if (linearActive)
-            linearPhase.advanceSample();
+        // In Linear mode the key is delayed like the bands it controls.
+        if (plan.keyOn)
+            keyPath.detect (key, plan.keyChannels, i, stretch.linear ? plan.linearKeyDelay : 0, det);
+    }
+}
 
-        if (keyOn && delayLen > 0)
-        {
-            // In Linear mode the key is delayed like the bands it controls.
-            const auto keyDelay = linearActive ? linearKeyDelay : 0;
-            const auto readPos = keyDelayWritePos >= keyDelay ? keyDelayWritePos - keyDelay
-                                                              : keyDelayWritePos - keyDelay + delayLen;
-            float keyMax[numBands] {};
+__attribute__ ((target_clones ("avx", "default"))) void
+OstrelProcessor::computeBandGains (Stretch& stretch) noexcept
+{
+    bandMix.next (stretch.frame, stretch.length);
 
-            float delayed[2] {};
-            for (int c = 0; c < keyChannels; ++c)
-            {
-                auto& line = keyDelayLines[c];
-                line[(size_t) keyDelayWritePos] = key[c][i];
-                delayed[c] = line[(size_t) readPos];
-            }
-
-            float keyBands[2][numBands];
-            if (keyChannels == 2)
-                keyBank.splitStereoSample (delayed[0], delayed[1], keyBands[0], keyBands[1]);
-            else
-                for (int c = 0; c < keyChannels; ++c)
-                    keyBank.splitSample (c, delayed[c], keyBands[c]);
-
-            for (int c = 0; c < keyChannels; ++c)
-                for (int k = 0; k < numBands; ++k)
-                    keyMax[k] = std::max (keyMax[k], std::abs (keyBands[c][k]));
-
-            if (++keyDelayWritePos == delayLen)
-                keyDelayWritePos = 0;
-            std::copy (std::begin (keyMax), std::end (keyMax), std::begin (det));
-        }
-
-        const auto mix = mixSmoothed.getNextValue();
-        const auto outputFactor = outputGain.getNextValue();
-
-        bool bypassed[numBands];
+    // The band Bypass switches are read at every sample.
+    bool bypassed[maxStretch][numBands];
+    for (int j = 0; j < stretch.length; ++j)
         for (int k = 0; k < numBands; ++k)
-            bypassed[k] = bandParams[k].bypass->get();
+            bypassed[j][k] = bandParams[k].bypass->get();
 
-        float bandGain[numBands], clampedGain[numBands], m[numBands];
-        detectors.process (det, bypassed, bandGain);
+    detectors.process (stretch.detector, bypassed, stretch.bandGain, stretch.length);
+
+    for (int j = 0; j < stretch.length; ++j)
         for (int k = 0; k < numBands; ++k)
         {
-            bandGain[k] *= makeupGain[k].getNextValue();
-            m[k] = soloGain[k].getNextValue();
+            auto& gain = stretch.bandGain[j][k];
+            gain *= stretch.frame[j].makeup[k];
+            stretch.clampedGain[j][k] = std::max (gain, minBandGain);
         }
+}
 
-        const auto dw = dynamicWeight.getNextValue();
-        for (int k = 0; k < numBands; ++k)
-            clampedGain[k] = std::max (bandGain[k], minBandGain);
-        const auto s = slopeMorph.getNextValue();
+__attribute__ ((target_clones ("avx", "default"))) void
+OstrelProcessor::writeOutput (const BlockPlan& plan, float* const* io, Stretch& stretch) noexcept
+{
+    const auto ch = plan.numChannels;
+    const auto n = stretch.length;
 
-        // Shelves whose ratios have not changed keep their coefficients: setGain would recompute
-        // the same. The three of a chain are computed side by side.
-        const std::array<float, numCrossovers> ratios { clampedGain[1] / clampedGain[0],
-                                                        clampedGain[2] / clampedGain[1],
-                                                        clampedGain[3] / clampedGain[2] };
-        if (s < 1.0f && ratios != shelfRatios12)
-        {
-            shelfRatios12 = ratios;
-            ShelfFilter::setChainGains (shelves12, ratios[0], ratios[1], ratios[2]);
-        }
-        if (use24 && ratios != shelfRatios24)
-        {
-            shelfRatios24 = ratios;
-            ShelfFilter::setChainGains (shelves24, ratios[0], ratios[1], ratios[2]);
-        }
+    // The shelves' gains follow the band gains in every mode; outside the IIR modes nothing hears them.
+    auto* shelfGains = stretch.shelfGains;
+    shelves.computeGains (stretch.clampedGain, shelfGains, n, plan.use24, ! stretch.linear);
 
-        const auto G = outputFactor * modeFade;
-
-        float co[2] {};
+    float crossover[maxStretch][2] {};
+    for (int j = 0; j < n; ++j)
         for (int c = 0; c < ch; ++c)
-        {
-            const auto* b = bands[c];
-            const auto dry = m[0] * b[0] + m[1] * b[1] + m[2] * b[2] + m[3] * b[3];
-            const auto wet = bandGain[0] * m[0] * b[0] + bandGain[1] * m[1] * b[1] +
-                             bandGain[2] * m[2] * b[2] + bandGain[3] * m[3] * b[3];
-            co[c] = (wet - dry) * mix + dry;
-        }
+            crossover[j][c] =
+                BandMix::crossoverSum (stretch.bands[j][c], stretch.bandGain[j], stretch.frame[j]);
 
-        if (linearActive)
+    if (stretch.linear)
+    {
+        for (int j = 0; j < n; ++j)
         {
+            const auto gain = stretch.frame[j].output * stretch.modeGain[j];
             for (int c = 0; c < ch; ++c)
-                io[c][i] = co[c] * G;
-            continue;
+                io[c][stretch.start + j] = crossover[j][c] * gain;
         }
 
-        // The Dynamic path: the input scaled by the Low band's gain through the shelf chains.
-        float x[2] {}, shelved[2] {};
-        for (int c = 0; c < ch; ++c)
-        {
-            x[c] = io[c][i];
-            shelved[c] = x[c] * clampedGain[0];
-        }
-
-        if (use24)
-        {
-            float y24[2] = { shelved[0], shelved[1] };
-            runChain (shelves24, y24, ch);
-
-            if (s < 1.0f)
-            {
-                runChain (shelves12, shelved, ch);
-                for (int c = 0; c < ch; ++c)
-                    shelved[c] += (y24[c] - shelved[c]) * s;
-            }
-            else
-            {
-                shelved[0] = y24[0];
-                shelved[1] = y24[1];
-            }
-        }
-        else
-        {
-            runChain (shelves12, shelved, ch);
-        }
-
-        for (int c = 0; c < ch; ++c)
-        {
-            const auto dyn = (shelved[c] - x[c]) * mix + x[c];
-            io[c][i] = dw >= 1.0f ? dyn * G : ((dyn - co[c]) * dw + co[c]) * G;
-        }
+        return;
     }
 
-    publishMeters (isDynamic && ! linearActive && ! wantLinear, t);
+    // The Dynamic path: the input scaled by the Low band's gain through the shelf chains.
+    float shelved[maxStretch][2] {};
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < ch; ++c)
+            shelved[j][c] = io[c][stretch.start + j] * stretch.clampedGain[j][0];
+
+    shelves.process (shelfGains, shelved, n, ch, plan.use24);
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto& frame = stretch.frame[j];
+        const auto gain = frame.output * stretch.modeGain[j];
+        for (int c = 0; c < ch; ++c)
+        {
+            auto& y = io[c][stretch.start + j];
+            y = BandMix::dynamicOutput (shelved[j][c], y, crossover[j][c], frame) * gain;
+        }
+    }
 }
 } // namespace ostrel

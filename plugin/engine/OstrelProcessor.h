@@ -1,16 +1,19 @@
 #pragma once
 
 #include "engine/BandDetectors.h"
+#include "engine/BandMix.h"
 #include "engine/BandParameters.h"
 #include "engine/CrossoverBank.h"
+#include "engine/CrossoverGlide.h"
 #include "engine/DynamicModeMeter.h"
+#include "engine/DynamicShelves.h"
+#include "engine/KeyPath.h"
 #include "engine/LinearPhaseCrossover.h"
 #include "engine/ParamIDs.h"
-#include "engine/ShelfFilter.h"
+#include "engine/PhaseModeSwitch.h"
 #include "processor/TamberProcessor.h"
 
 #include <atomic>
-#include <vector>
 
 namespace ostrel
 {
@@ -47,20 +50,37 @@ public:
 private:
     using Targets = std::array<float, numCrossovers>;
 
+    /** What a block does, decided at its start from the parameters. */
+    struct BlockPlan
+    {
+        int numChannels = 0, numSamples = 0;
+        Targets targets {};
+        bool wantLinear = false;
+        bool isDynamic = false; // Dynamic mode with no band soloed
+        bool use24 = false;     // the 24 dB shelf chain runs
+        bool keyOn = false;
+        int keyChannels = 0;
+        int linearKeyDelay = 0;
+    };
+
+    PhaseMode phaseMode() const noexcept { return static_cast<PhaseMode> (phaseModeParam->getIndex()); }
     Targets orderedTargets() const noexcept;
+    BlockPlan planBlock (const juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain);
+    /** The samples of one stretch of a block, at most maxStretch long, over which the filters keep
+        their tuning and the phase mode stays: each stage runs over all of them before the next,
+        so that independent samples overlap in the processor instead of waiting on one another. */
+    static constexpr int maxStretch = 16;
+    struct Stretch;
+    int beginStretch (const BlockPlan& plan, int start, Stretch& stretch) noexcept;
+    void splitBands (const BlockPlan& plan, float* const* io, const float* const* key,
+                     Stretch& stretch) noexcept;
+    void computeBandGains (Stretch& stretch) noexcept;
+    void writeOutput (const BlockPlan& plan, float* const* io, Stretch& stretch) noexcept;
+    void retuneFilters() noexcept;
     void retuneShelves() noexcept;
     void setLinearActive (bool on);
     void setUpDetectors (const Targets& t) noexcept;
     void publishMeters (bool dynamicShelving, const Targets& t) noexcept;
-
-    template <typename Smoother>
-    void setTarget (Smoother& smoother, float value) noexcept
-    {
-        if (freshStart)
-            smoother.setCurrentAndTargetValue (value);
-        else
-            smoother.setTargetValue (value);
-    }
 
     juce::AudioParameterFloat* mixParam = nullptr;
     juce::AudioParameterFloat* outputParam = nullptr;
@@ -70,32 +90,17 @@ private:
     juce::AudioParameterBool* externalScParam = nullptr;
 
     double currentSampleRate = 44100.0;
-    CrossoverBank mainBank, keyBank;
-    std::vector<float> keyDelayLines[2];
-    int keyDelayWritePos = 0;
-    bool keyWasActive = false;
-    ShelfFilter::Chain12 shelves12;
-    ShelfFilter::Chain24 shelves24;
-    std::array<float, numCrossovers> shelfRatios12 { -1.0f, -1.0f, -1.0f },
-        shelfRatios24 { -1.0f, -1.0f, -1.0f };
-    tamber::SmoothedValue<float> slopeMorph;
+    CrossoverBank mainBank;
+    KeyPath keyPath;
+    DynamicShelves shelves;
     BandDetectors detectors;
     DynamicModeMeter dynamicMeter;
-    Targets lastTargets { -1.0f, -1.0f, -1.0f };
-    Targets glideFreqs { -1.0f, -1.0f, -1.0f };
-    juce::uint32 glideCounter = 0; // wraps after 2^32 samples, a multiple of the glide step
+    CrossoverGlide glide;
+    BandMix bandMix;
     bool needInit = false;
 
-    using Multiplicative = juce::ValueSmoothingTypes::Multiplicative;
-    tamber::SmoothedValue<float, Multiplicative> makeupGain[numBands];
-    tamber::SmoothedValue<float> soloGain[numBands];
-    tamber::SmoothedValue<float> dynamicWeight, mixSmoothed;
-    tamber::SmoothedValue<float, Multiplicative> outputGain;
-
     LinearPhaseCrossover linearPhase;
-    bool linearActive = false;
-    float modeFade = 1.0f;
-    int modeHold = 0;
+    PhaseModeSwitch phaseSwitch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelProcessor)
 };

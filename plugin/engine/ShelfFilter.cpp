@@ -27,11 +27,7 @@ void ShelfFilter::setDamping (float newDamping) noexcept
     setGain (gain);
 }
 
-void ShelfFilter::updateCorner() noexcept
-{
-    const auto fs = (float) sampleRate;
-    g = std::tan (3.1415927f * std::min (0.49f * fs, cutoff) / fs);
-}
+void ShelfFilter::updateCorner() noexcept { g = svf::prewarp (cutoff, sampleRate); }
 
 void ShelfFilter::setGain (float newGain) noexcept
 {
@@ -44,59 +40,56 @@ void ShelfFilter::setGain (float newGain) noexcept
 
     m0 = gain;
     m1 = k * s;
-    a1 = 1.0f / ((k + gq) * gq + 1.0f);
-    a2 = a1 * gq;
-    a3 = a2 * gq;
+    c = svf::Coefficients::forCorner (gq, k);
 }
 
-void ShelfFilter::setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3]) noexcept
+__attribute__ ((target_clones ("avx", "default"))) void
+ShelfFilter::gainsOf (const ShelfFilter* const (&sections)[3], Float4 gains, GainCoefficients* out) noexcept
 {
-#if defined(__SSE2__)
     // setGain in three lanes; every operation is the correctly rounded one of the scalar code.
-    const auto floor = _mm_set1_ps (minimumGain);
-    const auto one = _mm_set1_ps (1.0f);
-    const auto a = _mm_setr_ps (gains[0], gains[1], gains[2], 1.0f);
-    const auto above = _mm_cmpgt_ps (a, floor); // false for NaN
-    const auto gain = _mm_or_ps (_mm_and_ps (above, a), _mm_andnot_ps (above, floor));
-    const auto s = _mm_sqrt_ps (gain);
-    const auto q = _mm_sqrt_ps (s);
-    const auto k = _mm_setr_ps (sections[0]->k, sections[1]->k, sections[2]->k, 0.0f);
-    const auto gq = _mm_mul_ps (q, _mm_setr_ps (sections[0]->g, sections[1]->g, sections[2]->g, 0.0f));
-    const auto a1 = _mm_div_ps (one, _mm_add_ps (_mm_mul_ps (_mm_add_ps (k, gq), gq), one));
-    const auto a2 = _mm_mul_ps (a1, gq);
-
-    alignas (16) float values[6][4];
-    _mm_store_ps (values[0], gain);
-    _mm_store_ps (values[1], _mm_mul_ps (k, s));
-    _mm_store_ps (values[2], a1);
-    _mm_store_ps (values[3], a2);
-    _mm_store_ps (values[4], _mm_mul_ps (a2, gq));
+    const auto floor = Float4 {} + minimumGain;
+    const auto a = Float4 { gains[0], gains[1], gains[2], 1.0f };
+    const auto gain = a > floor ? a : floor; // a NaN takes the floor
+    const auto s = sqrtLanes (gain);
+    const auto q = sqrtLanes (s);
+    const auto gq = q * Float4 { sections[0]->g, sections[1]->g, sections[2]->g, 0.0f };
+    const Float4 k { sections[0]->k, sections[1]->k, sections[2]->k, 0.0f };
+    const auto a1 = 1.0f / ((gq + k) * gq + 1.0f);
+    const auto a2 = gq * a1;
+    const auto a3 = gq * a2;
+    const auto m1 = k * s;
 
     for (size_t i = 0; i < 3; ++i)
-    {
-        auto& f = *sections[i];
-        f.gain = f.m0 = values[0][i];
-        f.m1 = values[1][i];
-        f.a1 = values[2][i];
-        f.a2 = values[3][i];
-        f.a3 = values[4][i];
-    }
-#else
-    for (size_t i = 0; i < 3; ++i)
-        sections[i]->setGain (gains[i]);
-#endif
+        out[i] = { gain[i], m1[i], { a1[i], a2[i], a3[i] } };
+}
+
+void ShelfFilter::chainGains (const Chain12& shelves, Float4 r, GainCoefficients (&out)[3]) noexcept
+{
+    gainsOf ({ &shelves[0], &shelves[1], &shelves[2] }, r, out);
+}
+
+void ShelfFilter::chainGains (const Chain24& shelves, Float4 r, GainCoefficients (&out)[6]) noexcept
+{
+    // Each section of a 24 dB shelf takes the root of its ratio.
+    const auto roots = sqrtLanes (r);
+    gainsOf ({ &shelves[0], &shelves[1], &shelves[2] }, roots, out);
+    gainsOf ({ &shelves[3], &shelves[4], &shelves[5] }, roots, out + 3);
 }
 
 void ShelfFilter::setChainGains (Chain12& shelves, float r1, float r2, float r3) noexcept
 {
-    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, { r1, r2, r3 });
+    GainCoefficients gains[3];
+    chainGains (shelves, Float4 { r1, r2, r3, 1.0f }, gains);
+    for (size_t i = 0; i < 3; ++i)
+        shelves[i].setGainCoefficients (gains[i]);
 }
 
 void ShelfFilter::setChainGains (Chain24& shelves, float r1, float r2, float r3) noexcept
 {
-    const float roots[3] = { std::sqrt (r1), std::sqrt (r2), std::sqrt (r3) };
-    setGains ({ &shelves[0], &shelves[1], &shelves[2] }, roots);
-    setGains ({ &shelves[3], &shelves[4], &shelves[5] }, roots);
+    GainCoefficients gains[6];
+    chainGains (shelves, Float4 { r1, r2, r3, 1.0f }, gains);
+    for (size_t i = 0; i < 6; ++i)
+        shelves[i].setGainCoefficients (gains[i]);
 }
 
 void ShelfFilter::clearState() noexcept

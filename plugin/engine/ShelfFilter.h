@@ -1,14 +1,23 @@
 #pragma once
 
+#include "engine/Lanes.h"
+#include "engine/SvfCore.h"
+
 #include <array>
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace ostrel
 {
+/** The Dynamic mode's shelf dampings (1 / Q): Butterworth for the 12 dB shelf, fourth-order
+    Butterworth for the two sections of a 24 dB shelf. ShelfFilter uses them in single precision, the
+    Dynamic-mode meter in double. */
+namespace shelfDamping
+{
+    constexpr double twelve = 1.41421356;       // 1 / 0.7071
+    constexpr double firstOf24 = 1.0 / 0.5412;  // 1.8477458 as a float
+    constexpr double secondOf24 = 1.0 / 1.3066; // 0.76534516 as a float
+} // namespace shelfDamping
+
 /** A second-order high shelf in state-variable form, with state for two channels: gain 1 at low
     frequencies, `gain` at high frequencies, halfway in decibels at the corner frequency.
 
@@ -19,13 +28,23 @@ namespace ostrel
 class ShelfFilter
 {
 public:
-    static constexpr float damping12 = 1.4142135f;        // 1 / 0.7071
-    static constexpr float damping24First = 1.8477458f;   // 1 / 0.5412
-    static constexpr float damping24Second = 0.76534516f; // 1 / 1.3066
+    static constexpr float damping12 = (float) shelfDamping::twelve;
+    static constexpr float damping24First = (float) shelfDamping::firstOf24;
+    static constexpr float damping24Second = (float) shelfDamping::secondOf24;
+    static_assert (damping12 == svf::butterworthDamping && damping24First == 1.8477458f &&
+                   damping24Second == 0.76534516f);
     static constexpr float minimumGain = 1.0e-6f;
 
     using Chain12 = std::array<ShelfFilter, 3>;
     using Chain24 = std::array<ShelfFilter, 6>;
+
+    /** What a gain sets: the high-frequency gain (the high-pass weight), the band-pass weight and the
+        integrators' coefficients. */
+    struct GainCoefficients
+    {
+        float gain, m1;
+        svf::Coefficients c;
+    };
 
     /** Sets the rate, clears the states and recomputes the coefficients from the stored corner,
         damping and gain.
@@ -46,39 +65,72 @@ public:
     void clearState() noexcept;
 
     /** One sample of one channel (0 or 1). */
-    float process (int channel, float x) noexcept
+    float process (int channel, float x) noexcept { return process (channel, x, { m0, m1, c }); }
+
+    /** process with the coefficients of a gain computed ahead (chainGains), leaving the section's
+        own as they are. */
+    float process (int channel, float x, const GainCoefficients& gains) noexcept
     {
-        auto& s1 = ic1eq[channel];
-        auto& s2 = ic2eq[channel];
-        const auto d = x - s2;
-        const auto bp = a1 * s1 + a2 * d;
-        const auto lp = s2 + a2 * s1 + a3 * d;
-        s1 = 2.0f * bp - s1;
-        s2 = 2.0f * lp - s2;
-        return m0 * (x - k * bp - lp) + m1 * bp + lp;
+        float bp, lp;
+        svf::tick (x, ic1eq[channel], ic2eq[channel], gains.c.a1, gains.c.a2, gains.c.a3, bp, lp);
+        return gains.gain * (x - k * bp - lp) + gains.m1 * bp + lp;
     }
 
-#if defined(__SSE2__)
     /** process for both channels at once: channel 0 in lane 0, channel 1 in lane 1 (lanes 2 and 3
         are carried along and ignored), with each lane's arithmetic exactly that of process.
     */
-    __m128 processPair (__m128 x) noexcept
+    Float4 processPair (Float4 x) noexcept { return processPair (x, { m0, m1, c }); }
+
+    /** processPair with the coefficients of a gain computed ahead (chainGains), leaving the
+        section's own as they are. */
+    Float4 processPair (Float4 x, const GainCoefficients& gains) noexcept
     {
-        const auto s1 = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (ic1eq)));
-        const auto s2 = _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (ic2eq)));
-        const auto c2 = _mm_set1_ps (a2);
-        const auto d = _mm_sub_ps (x, s2);
-        const auto bp = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (a1), s1), _mm_mul_ps (c2, d));
-        const auto lp = _mm_add_ps (_mm_add_ps (s2, _mm_mul_ps (c2, s1)), _mm_mul_ps (_mm_set1_ps (a3), d));
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (ic1eq),
-                          _mm_castps_si128 (_mm_sub_ps (_mm_add_ps (bp, bp), s1)));
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (ic2eq),
-                          _mm_castps_si128 (_mm_sub_ps (_mm_add_ps (lp, lp), s2)));
-        const auto hp = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (k), bp)), lp);
-        return _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (m0), hp), _mm_mul_ps (_mm_set1_ps (m1), bp)),
-                           lp);
+        PairState state;
+        loadState (state);
+        const auto y = processPair (x, gains, state);
+        storeState (state);
+        return y;
     }
-#endif
+
+    /** Both channels' integrator states, for a run of samples to keep them in registers. */
+    struct PairState
+    {
+        Float4 ic1, ic2;
+    };
+
+    void loadState (PairState& state) const noexcept
+    {
+        state.ic1 = loadLanes<Float4> (ic1eq);
+        state.ic2 = loadLanes<Float4> (ic2eq);
+    }
+
+    void storeState (const PairState& state) noexcept
+    {
+        storeLanes (ic1eq, state.ic1);
+        storeLanes (ic2eq, state.ic2);
+    }
+
+    /** processPair on states held by the caller (loadState, then storeState after the run). */
+    Float4 processPair (Float4 x, const GainCoefficients& gains, PairState& state) const noexcept
+    {
+        Float4 bp, lp;
+        svf::tick<Float4> (x, state.ic1, state.ic2, gains.c.a1 + Float4 {}, gains.c.a2 + Float4 {},
+                           gains.c.a3 + Float4 {}, bp, lp);
+        return gains.gain * (x - k * bp - lp) + gains.m1 * bp + lp;
+    }
+
+    /** Takes coefficients computed ahead as its own: setGain (g.gain) would have computed them. */
+    void setGainCoefficients (const GainCoefficients& gains) noexcept
+    {
+        gain = m0 = gains.gain;
+        m1 = gains.m1;
+        c = gains.c;
+    }
+
+    /** The coefficients setChainGains would give the sections for the ratios r (lanes 0 to 2),
+        without setting them. */
+    static void chainGains (const Chain12& shelves, Float4 r, GainCoefficients (&out)[3]) noexcept;
+    static void chainGains (const Chain24& shelves, Float4 r, GainCoefficients (&out)[6]) noexcept;
 
     float getGain() const noexcept { return gain; }
     float getCutoff() const noexcept { return cutoff; }
@@ -120,55 +172,39 @@ public:
     */
     static void processChainStereo (Chain12& shelves, float& left, float& right) noexcept
     {
-#if defined(__SSE2__)
-        auto x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+        auto x = Float4 { left, right, 0.0f, 0.0f };
 
         for (auto& s : shelves)
             x = s.processPair (x);
 
-        storePair (x, left, right);
-#else
-        left = processChain (shelves, 0, left);
-        right = processChain (shelves, 1, right);
-#endif
+        left = x[0], right = x[1];
     }
 
     static void processChainStereo (Chain24& shelves, float& left, float& right) noexcept
     {
-#if defined(__SSE2__)
-        auto x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+        auto x = Float4 { left, right, 0.0f, 0.0f };
 
         for (std::size_t i = 0; i < 3; ++i)
             x = shelves[i + 3].processPair (shelves[i].processPair (x));
 
-        storePair (x, left, right);
-#else
-        left = processChain (shelves, 0, left);
-        right = processChain (shelves, 1, right);
-#endif
+        left = x[0], right = x[1];
     }
 
 private:
     void updateCorner() noexcept;
-    static void setGains (ShelfFilter* const (&sections)[3], const float (&gains)[3]) noexcept;
-
-#if defined(__SSE2__)
-    static void storePair (__m128 x, float& left, float& right) noexcept
-    {
-        left = _mm_cvtss_f32 (x);
-        right = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
-    }
-#endif
+    static void gainsOf (const ShelfFilter* const (&sections)[3], Float4 gains,
+                         GainCoefficients* out) noexcept;
 
     double sampleRate = 44100.0;
     float k = damping12;
     float cutoff = 1000.0f;
     float gain = 1.0f;
     float g = 0.07f;
-    float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
+    svf::Coefficients c;
     float m0 = 1.0f;
     float m1 = damping12;
-    float ic1eq[2] {};
-    float ic2eq[2] {};
+    // Channels 0 and 1; the pair's lanes 2 and 3 ride along and stay 0.
+    alignas (16) float ic1eq[4] {};
+    alignas (16) float ic2eq[4] {};
 };
 } // namespace ostrel

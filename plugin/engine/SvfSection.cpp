@@ -1,7 +1,5 @@
 #include "engine/SvfSection.h"
 
-#include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace ostrel
@@ -12,38 +10,11 @@ void SvfSection::setSampleRate (double newSampleRate) noexcept
     reset();
 }
 
-float SvfSection::prewarp (float frequency, double rate) noexcept
-{
-    const auto fs = (float) rate;
-    const auto fc = std::min (frequency, 0.49f * fs);
-    return std::tan (3.1415927f * fc / fs);
-}
-
 void SvfSection::setFrequency (Response response, float frequency) noexcept
 {
-    setPrewarpedFrequency (response, prewarp (frequency, sampleRate));
-}
-
-void SvfSection::setPrewarpedFrequency (Response response, float g) noexcept
-{
-    constexpr auto k = butterworthDamping;
-
-    a1 = 1.0f / ((g + k) * g + 1.0f);
-    a2 = g * a1;
-    a3 = g * a2;
-
-    switch (response)
-    {
-        case Response::lowPass:
-            m0 = 0.0f, m1 = 0.0f, m2 = 1.0f;
-            break;
-        case Response::highPass:
-            m0 = 1.0f, m1 = -k, m2 = -1.0f;
-            break;
-        case Response::allPass:
-            m0 = 1.0f, m1 = -2.0f * k, m2 = 0.0f;
-            break;
-    }
+    c = svf::Coefficients::forCorner (svf::prewarp (frequency, sampleRate), svf::butterworthDamping);
+    const auto mix = mixFor (response);
+    m0 = mix.m0, m1 = mix.m1, m2 = mix.m2;
 }
 
 void SvfSection::reset() noexcept

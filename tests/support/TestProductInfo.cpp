@@ -4,6 +4,6 @@
 
 const tamber::ProductInfo& tamber::productInfo()
 {
-    static const ProductInfo info { "Tamber Test Delay", "1.0.12" };
+    static const ProductInfo info { "Tamber Test Delay", TAMBER_PROJECT_VERSION };
     return info;
 }

@@ -1,13 +1,15 @@
-// The compressor's audio path allocates nothing: every operator new during processing is counted,
-// through mode switches, crossover automation, the side-chain, slope and detection changes.
+// The compressor's audio path allocates nothing and locks nothing: every operator new during
+// processing is counted, and every lock the processing thread takes, through mode switches,
+// crossover automation, the side-chain, slope and detection changes.
 
 #include "CompressorHarness.h"
 
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 
-TEST (CompressorAllocation, ProcessingAllocatesNothing)
+TEST (CompressorAllocation, ProcessingNeitherAllocatesNorLocks)
 {
     using namespace ostrel;
     using namespace ostrel::test;
@@ -19,17 +21,23 @@ TEST (CompressorAllocation, ProcessingAllocatesNothing)
 
     // Only the blocks are counted: the framework's own message-thread bookkeeping of a parameter
     // change (the state tree, undo) is not part of the audio path.
-    auto allocations = 0;
+    // The one lock allowed is JUCE's: setLatencySamples, which tells the host of a switch into or
+    // out of Linear, takes its listener lock.
+    auto allocations = 0, locks = 0, latencyReports = 0;
     const auto runBlocks = [&] (int count)
     {
         tamber::test::AllocationCounter counter;
+        tamber::test::LockCounter lockCounter;
         for (int b = 0; b < count; ++b)
         {
             for (int ch = 0; ch < 4; ++ch)
                 buffer.copyFrom (ch, 0, ch < 2 ? main : key, ch % 2, 0, 256);
+            const auto latency = c.processor.getLatencySamples();
             c.processor.processBlock (buffer, c.midi);
+            latencyReports += c.processor.getLatencySamples() != latency ? 1 : 0;
         }
         allocations += counter.count();
+        locks += lockCounter.count();
     };
 
     // Parameters change as host automation does, off the message thread.
@@ -58,4 +66,6 @@ TEST (CompressorAllocation, ProcessingAllocatesNothing)
     }
 
     EXPECT_EQ (allocations, 0);
+    EXPECT_GT (latencyReports, 0);
+    EXPECT_EQ (locks, latencyReports);
 }

@@ -243,15 +243,19 @@ namespace
         const auto right = test::whiteNoise (4096, 1.0f, 14);
         auto mono = bank;
         auto stereo = bank;
+        CrossoverBank fourLanes (false); // the path of processors without AVX
+        fourLanes.setSampleRate (rate);
+        fourLanes.setFrequencies (120.0f, 1000.0f, 6000.0f);
 
         for (size_t n = 0; n < left.size(); ++n)
         {
-            float expected[2][4], gotMono[2][4], gotStereo[2][4];
+            float expected[2][4], gotMono[2][4], gotStereo[2][4], gotFourLanes[2][4];
             reference (0, left[n], expected[0]);
             reference (1, right[n], expected[1]);
             mono.splitSample (0, left[n], gotMono[0]);
             mono.splitSample (1, right[n], gotMono[1]);
             stereo.splitStereoSample (left[n], right[n], gotStereo[0], gotStereo[1]);
+            fourLanes.splitStereoSample (left[n], right[n], gotFourLanes[0], gotFourLanes[1]);
 
             for (int c = 0; c < 2; ++c)
                 for (int b = 0; b < 4; ++b)
@@ -260,6 +264,8 @@ namespace
                         << "channel " << c << " band " << b << " sample " << n;
                     ASSERT_EQ (gotStereo[c][b], expected[c][b])
                         << "channel " << c << " band " << b << " sample " << n;
+                    ASSERT_EQ (gotFourLanes[c][b], expected[c][b])
+                        << "four lanes, channel " << c << " band " << b << " sample " << n;
                 }
         }
     }

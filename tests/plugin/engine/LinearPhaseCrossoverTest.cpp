@@ -127,9 +127,9 @@ namespace
             EXPECT_EQ (engine.getPartitionSize(), c.partitionSize);
             EXPECT_EQ (engine.getNumPartitions(), c.partitions);
             EXPECT_EQ (engine.getLatencySamples(), c.latency);
-            EXPECT_EQ (engine.getStagesPerStep(), c.stagesPerStep);
-            EXPECT_EQ (engine.getStepsPerKernel(), c.stepsPerKernel);
-            EXPECT_EQ (engine.getStepsPerDesign(), c.stepsPerDesign);
+            EXPECT_EQ (engine.getDesigner().getStagesPerStep(), c.stagesPerStep);
+            EXPECT_EQ (engine.getDesigner().getStepsPerKernel(), c.stepsPerKernel);
+            EXPECT_EQ (engine.getDesigner().getStepsPerDesign(), c.stepsPerDesign);
             EXPECT_EQ (engine.getDelaySize(), c.delaySize);
         }
 
@@ -289,7 +289,7 @@ namespace
             std::array { copyKernel (engine, 0), copyKernel (engine, 1), copyKernel (engine, 2) };
 
         const auto changeAt = 3 * f + 100;
-        const auto length = changeAt + (size_t) (engine.getStepsPerDesign() + 6) * f;
+        const auto length = changeAt + (size_t) (engine.getDesigner().getStepsPerDesign() + 6) * f;
         const std::vector<std::vector<float>> input { test::whiteNoise (length, 0.5f, 21),
                                                       test::sine (length, 700.0, rate, 0.5f) };
         size_t fadeStart = 0, designStart = 0;
@@ -309,7 +309,7 @@ namespace
 
         // The design starts at the next partition end and advances one step per partition.
         ASSERT_EQ (designStart, 4 * f);
-        ASSERT_EQ (fadeStart, designStart + (size_t) (engine.getStepsPerDesign() - 1) * f);
+        ASSERT_EQ (fadeStart, designStart + (size_t) (engine.getDesigner().getStepsPerDesign() - 1) * f);
         EXPECT_EQ (engine.getCommittedTargets(), next);
         EXPECT_FALSE (engine.isNewSetReady());
 
@@ -466,7 +466,7 @@ namespace
                 ++calls;
             }
 
-            EXPECT_EQ (calls + 3, engine.getStepsPerDesign());
+            EXPECT_EQ (calls + 3, engine.getDesigner().getStepsPerDesign());
             EXPECT_EQ (engine.getCommittedTargets(), first);
             EXPECT_FALSE (engine.isNewSetReady());
 
@@ -482,7 +482,7 @@ namespace
                 ++calls;
             }
 
-            EXPECT_EQ (calls, engine.getStepsPerDesign());
+            EXPECT_EQ (calls, engine.getDesigner().getStepsPerDesign());
             EXPECT_EQ (engine.getCommittedTargets(), second);
         }
     }
@@ -577,7 +577,7 @@ namespace
             process (engine, { x });
 
         engine.setTargets (newer[0], newer[1], newer[2]);
-        const auto lastKernelStep = 3 * engine.getStepsPerKernel();
+        const auto lastKernelStep = 3 * engine.getDesigner().getStepsPerKernel();
         runBackground (engine, 512,
                        [&] { return engine.isDesigning() && engine.getDesignStepIndex() > lastKernelStep; });
         ASSERT_TRUE (engine.isDesigning());

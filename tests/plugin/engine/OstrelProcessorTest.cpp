@@ -697,3 +697,60 @@ TEST (OstrelProcessor, BlocksLargerThanAnnouncedAndEmptyBlocksKeepTheSignalWhole
         }
     }
 }
+
+TEST (OstrelProcessor, AMonoMainBusIsProcessedLikeEitherChannelOfStereo)
+{
+    // Mono runs the filters and detectors channel by channel, stereo both channels side by side:
+    // with the same signal on both sides the samples are the same, through a glide and the morph
+    // between the shelf slopes.
+    constexpr double fs = 48000.0;
+    const auto source = noise (24000, 0.6f, 21);
+    const auto same =
+        makeSignal (source.getNumSamples(), [&] (int, int i) { return source.getSample (0, i); });
+    juce::AudioBuffer<float> monoInput (1, source.getNumSamples());
+    monoInput.copyFrom (0, 0, same, 0, 0, same.getNumSamples());
+
+    const struct
+    {
+        PhaseMode mode;
+        float slope;
+    } cases[] = { { PhaseMode::dynamic, 0.0f },
+                  { PhaseMode::dynamic, 1.0f },
+                  { PhaseMode::crossover, 0.0f },
+                  { PhaseMode::linear, 0.0f } };
+
+    for (const auto& m : cases)
+    {
+        SCOPED_TRACE ((int) m.mode * 10 + (int) m.slope);
+        Compressor mono ({ fs, 256, false, true }), stereo ({ fs, 256 });
+        juce::AudioBuffer<float> out[2];
+        int index = 0;
+
+        for (auto* c : { &mono, &stereo })
+        {
+            c->setAllBands ("threshold", -30.0f);
+            c->set ("phaseMode", (float) m.mode);
+            c->set ("slope", m.slope);
+            c->processor.prepareToPlay (fs, 256);
+            out[index++] = c->process (c == &mono ? monoInput : same, nullptr,
+                                       [c, m] (int start)
+                                       {
+                                           if (start == 8192)
+                                           {
+                                               c->set ("xover1", 300.0f);
+                                               c->set ("slope", 1.0f - m.slope);
+                                           }
+                                       });
+        }
+
+        ASSERT_EQ (out[0].getNumChannels(), 1);
+        for (int c = 0; c < 2; ++c)
+        {
+            float worst = 0.0f;
+            for (int i = 0; i < out[0].getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (out[0].getSample (0, i) - out[1].getSample (c, i)));
+            EXPECT_EQ (worst, 0.0f) << "stereo channel " << c;
+        }
+        EXPECT_GT (out[0].getMagnitude (0, 0, out[0].getNumSamples()), 0.01f);
+    }
+}

@@ -1,5 +1,6 @@
-// After preparation the filter blocks must not touch the heap: every allocation made by this
-// executable is counted while a test's real-time section runs.
+// After preparation the filter blocks must not touch the heap nor take a lock: every allocation
+// made by this executable, and every lock taken on the test's thread, is counted while a test's
+// real-time section runs.
 
 #include "engine/CrossoverBank.h"
 #include "engine/LinearPhaseCrossover.h"
@@ -10,23 +11,37 @@
 #include <gtest/gtest.h>
 
 #include "AllocationCounter.h"
+#include "LockCounter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <mutex>
 
 namespace ostrel
 {
 namespace
 {
     using tamber::test::AllocationCounter;
+    using tamber::test::LockCounter;
 
-    TEST (RealtimeSafety, TheCounterSeesAllocations)
+    TEST (RealtimeSafety, TheCountersSeeAllocationsAndLocks)
     {
         AllocationCounter counter;
+        LockCounter locks;
         static int* volatile escaped = nullptr; // keeps the pair from being optimised away
         escaped = new int (3);
         delete escaped;
         EXPECT_EQ (counter.count(), 1);
+
+        std::mutex mutex;
+        mutex.lock();
+        mutex.unlock();
+        const juce::CriticalSection section;
+        const juce::ScopedLock scoped (section);
+        EXPECT_EQ (locks.count(), 2);
     }
 
-    TEST (RealtimeSafety, IirBlocksDoNotAllocate)
+    TEST (RealtimeSafety, IirBlocksNeitherAllocateNorLock)
     {
         CrossoverBank bank;
         ShelfFilter::Chain12 shelves12;
@@ -37,6 +52,7 @@ namespace
         const auto input = test::whiteNoise (4096, 1.0f, 50);
 
         AllocationCounter counter;
+        LockCounter locks;
         float sink = 0.0f;
 
         for (size_t n = 0; n < input.size(); ++n)
@@ -65,10 +81,11 @@ namespace
         bank.reset();
         shelves24[2].clearState();
         EXPECT_EQ (counter.count(), 0);
+        EXPECT_EQ (locks.count(), 0);
         EXPECT_TRUE (std::isfinite (sink));
     }
 
-    TEST (RealtimeSafety, LinearPhaseCrossoverDoesNotAllocateAfterPrepare)
+    TEST (RealtimeSafety, LinearPhaseCrossoverNeitherAllocatesNorLocksAfterPrepare)
     {
         LinearPhaseCrossover engine;
         engine.prepare (48000.0, 2);
@@ -76,6 +93,7 @@ namespace
         const auto input = test::whiteNoise (40 * 512, 1.0f, 51);
 
         AllocationCounter counter;
+        LockCounter locks;
         float sink = 0.0f;
 
         // Running, with a design and a cross-fade on the way.
@@ -105,6 +123,7 @@ namespace
         engine.reset();
 
         EXPECT_EQ (counter.count(), 0);
+        EXPECT_EQ (locks.count(), 0);
         EXPECT_TRUE (std::isfinite (sink));
     }
 } // namespace
