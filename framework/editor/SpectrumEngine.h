@@ -1,8 +1,7 @@
 #pragma once
 
 #include "editor/SpeedSettings.h"
-
-#include <juce_dsp/juce_dsp.h>
+#include "processor/RealFft.h"
 
 #include <vector>
 
@@ -74,7 +73,7 @@ private:
     double powerBelow (float edge) const noexcept;
     bool fadeOut (float dt) noexcept;
 
-    juce::dsp::FFT fft { fftOrder };
+    RealFft fft { fftOrder, RealFft::Planning::estimate };
     std::vector<float> history = std::vector<float> (fftSize);
     std::vector<float> window = std::vector<float> (fftSize);
     std::vector<float> fftData = std::vector<float> (2 * fftSize);
