@@ -1,8 +1,12 @@
+// Eight-float vectors stay inside this file's inline functions, never crossing a call boundary, where
+// their calling convention would differ between SSE and AVX code (which GCC warns of).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "engine/PartitionedConvolver.h"
 
 #include "processor/RaisedCosine.h"
 
-#include <immintrin.h>
+#include "engine/Lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,59 +15,47 @@ namespace ostrel
 {
 namespace
 {
-    // The complex multiply-add, four or eight bins at a time. Both variants do exactly the same
-    // arithmetic in every lane (no fused multiply-add), so their results are equal.
-    void multiplyAddSse (float* acc, const float* x, const float* h, std::size_t hStride,
-                         std::size_t imaginaryOffset, std::size_t n) noexcept
+    // The complex multiply-add of one input spectrum with the three bands' partition spectra, a
+    // register of bins at a time. Both widths do exactly the same arithmetic in every lane (no fused
+    // multiply-add), so their results are equal.
+    template <typename Lanes>
+    [[gnu::always_inline]] inline void multiplyAddLanes (float* acc, const float* x, const float* h,
+                                                         std::size_t hStride, std::size_t imaginaryOffset,
+                                                         std::size_t n) noexcept
     {
+        constexpr auto width = sizeof (Lanes) / sizeof (float);
         const auto* xRe = x;
         const auto* xIm = x + imaginaryOffset;
 
-        for (std::size_t m = 0; m < n; m += 4)
+        for (std::size_t m = 0; m < n; m += width)
         {
-            const auto re = _mm_load_ps (xRe + m);
-            const auto im = _mm_load_ps (xIm + m);
+            const auto re = loadLanes<Lanes> (xRe + m);
+            const auto im = loadLanes<Lanes> (xIm + m);
 
             for (std::size_t b = 0; b < 3; ++b)
             {
                 const auto* hb = h + b * hStride;
                 auto* ab = acc + 2 * b * imaginaryOffset;
-                const auto hRe = _mm_load_ps (hb + m);
-                const auto hIm = _mm_load_ps (hb + imaginaryOffset + m);
-                const auto productRe = _mm_sub_ps (_mm_mul_ps (re, hRe), _mm_mul_ps (im, hIm));
-                const auto productIm = _mm_add_ps (_mm_mul_ps (re, hIm), _mm_mul_ps (im, hRe));
-                _mm_store_ps (ab + m, _mm_add_ps (_mm_load_ps (ab + m), productRe));
-                _mm_store_ps (ab + imaginaryOffset + m,
-                              _mm_add_ps (_mm_load_ps (ab + imaginaryOffset + m), productIm));
+                const auto hRe = loadLanes<Lanes> (hb + m);
+                const auto hIm = loadLanes<Lanes> (hb + imaginaryOffset + m);
+                storeLanes (ab + m, loadLanes<Lanes> (ab + m) + (re * hRe - im * hIm));
+                storeLanes (ab + imaginaryOffset + m,
+                            loadLanes<Lanes> (ab + imaginaryOffset + m) + (re * hIm + im * hRe));
             }
         }
     }
 
-    __attribute__ ((target ("avx"))) void multiplyAddAvx (float* acc, const float* x, const float* h,
-                                                          std::size_t hStride, std::size_t imaginaryOffset,
-                                                          std::size_t n) noexcept
+    void multiplyAddSse (float* acc, const float* x, const float* h, std::size_t hStride,
+                         std::size_t imaginaryOffset, std::size_t n) noexcept
     {
-        const auto* xRe = x;
-        const auto* xIm = x + imaginaryOffset;
+        multiplyAddLanes<Float4> (acc, x, h, hStride, imaginaryOffset, n);
+    }
 
-        for (std::size_t m = 0; m < n; m += 8)
-        {
-            const auto re = _mm256_load_ps (xRe + m);
-            const auto im = _mm256_load_ps (xIm + m);
-
-            for (std::size_t b = 0; b < 3; ++b)
-            {
-                const auto* hb = h + b * hStride;
-                auto* ab = acc + 2 * b * imaginaryOffset;
-                const auto hRe = _mm256_load_ps (hb + m);
-                const auto hIm = _mm256_load_ps (hb + imaginaryOffset + m);
-                const auto productRe = _mm256_sub_ps (_mm256_mul_ps (re, hRe), _mm256_mul_ps (im, hIm));
-                const auto productIm = _mm256_add_ps (_mm256_mul_ps (re, hIm), _mm256_mul_ps (im, hRe));
-                _mm256_store_ps (ab + m, _mm256_add_ps (_mm256_load_ps (ab + m), productRe));
-                _mm256_store_ps (ab + imaginaryOffset + m,
-                                 _mm256_add_ps (_mm256_load_ps (ab + imaginaryOffset + m), productIm));
-            }
-        }
+    [[gnu::target ("avx")]] void multiplyAddAvx (float* acc, const float* x, const float* h,
+                                                 std::size_t hStride, std::size_t imaginaryOffset,
+                                                 std::size_t n) noexcept
+    {
+        multiplyAddLanes<Float8> (acc, x, h, hStride, imaginaryOffset, n);
     }
 
     int smallestPowerOfTwoAbove (int n) noexcept
