@@ -551,7 +551,7 @@ void OstrelScreen::paint (juce::Graphics& g)
         paintGrid (scale);
         gridCacheKey = key;
     }
-    tamber::snapToPhysicalPixels (g, *this, gridCache, {}, scale);
+    tamber::snapToPhysicalPixels (g, *this, gridCache, {}, scale, gridCopy);
 
     const auto left = bandEdgeX (selectedBand), right = bandEdgeX (selectedBand + 1);
     g.setGradientFill (juce::ColourGradient (light.withAlpha (0.3f), left, 0.0f, light.withAlpha (0.14f),

@@ -2,6 +2,7 @@
 
 #include "editor/FrameDelta.h"
 #include "editor/JuceCompat.h"
+#include "editor/PhysicalPixelCopy.h"
 #include "editor/SpectrumAnalyzer.h"
 #include "engine/OstrelProcessor.h"
 
@@ -177,6 +178,7 @@ private:
     juce::String soloBypassKey;
     juce::Image gridCache;
     juce::String gridCacheKey;
+    tamber::PhysicalPixelCopy gridCopy;
     tamber::FrameDelta frameDelta;
     tamber::FrameClock frameClock;
 
