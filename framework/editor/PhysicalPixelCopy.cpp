@@ -1,28 +1,13 @@
 #include "editor/PhysicalPixelCopy.h"
 
+#include "editor/RendererState.h"
+
 #include <cmath>
 
 namespace tamber
 {
 namespace
 {
-    /** What the software renderer's current state holds. JUCE keeps it in a protected member; a pointer to
-        that member, formed in this never-constructed subclass, reads it from any software renderer.
-    */
-    struct SoftwareRendererState : juce::LowLevelGraphicsSoftwareRenderer
-    {
-        using State = juce::RenderingHelpers::SoftwareRendererSavedState;
-
-        static const State* of (juce::LowLevelGraphicsContext& context)
-        {
-            auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
-            if (renderer == nullptr)
-                return nullptr;
-            constexpr auto states = &SoftwareRendererState::stack;
-            return (renderer->*states).operator->();
-        }
-    };
-
     /** JUCE's test for a blit: a translation (within 0.002) by whole pixels, or by less than 1/8 px more
         unless the quality is low, which rounds to the nearest pixel.
     */
@@ -38,22 +23,82 @@ namespace
     bool isWhole (float v) { return std::floor (v) == v; }
 } // namespace
 
+PhysicalPixelCopy::PhysicalPixelCopy (int maximum)
+    : maximumPlacements ((size_t) juce::jmax (1, maximum))
+{
+}
+
 void PhysicalPixelCopy::reset()
 {
     source = {};
-    copy = {};
+    lastCopy = {};
+    placements.clear();
+    oldest = 0;
+}
+
+const PhysicalPixelCopy::Placement& PhysicalPixelCopy::placementFor (const juce::Image& image,
+                                                                     const juce::AffineTransform& placed,
+                                                                     juce::Graphics::ResamplingQuality q)
+{
+    if (! (image == source && (int) q == quality))
+    {
+        reset();
+        source = image;
+        quality = (int) q;
+    }
+
+    for (const auto& p : placements)
+        if (p.toDevice == placed)
+            return p;
+
+    const auto landed = image.getBounds().toFloat().transformedBy (placed);
+    const auto area = landed.getSmallestIntegerContainer();
+
+    // An opaque image that covers whole pixels keeps its format; one with partly covered pixels at its
+    // edges needs the alpha channel to carry them.
+    const auto covers = placed.mat01 == 0.0f && placed.mat10 == 0.0f && isWhole (landed.getX()) &&
+                        isWhole (landed.getY()) && isWhole (landed.getRight()) &&
+                        isWhole (landed.getBottom());
+    const auto format =
+        image.getFormat() == juce::Image::RGB && covers ? juce::Image::RGB : juce::Image::ARGB;
+
+    // Rendered with a pixel to spare on every side: JUCE's edge tables lose a little coverage along the
+    // edges of the image they draw into, which a drawing inside a larger image never meets.
+    const juce::Image canvas (format, area.getWidth() + 2, area.getHeight() + 2, true);
+    {
+        juce::Graphics cg (canvas);
+        cg.setImageResamplingQuality (q);
+        cg.drawImageTransformed (
+            image, placed.translated ((float) (1 - area.getX()), (float) (1 - area.getY())), false);
+    }
+
+    Placement made { placed, area.getPosition(), canvas.getClippedImage (area.withPosition (1, 1)) };
+    ++copiesMade;
+    if (placements.size() < maximumPlacements)
+    {
+        placements.push_back (std::move (made));
+        return placements.back();
+    }
+    auto& replaced = placements[oldest];
+    oldest = (oldest + 1) % placements.size();
+    replaced = std::move (made);
+    return replaced;
 }
 
 void PhysicalPixelCopy::draw (juce::Graphics& g, const juce::Image& image,
                               const juce::AffineTransform& transform)
 {
-    const auto* state = SoftwareRendererState::of (g.getInternalContext());
-    const auto toDevice = state != nullptr ? state->transform.getTransform() : juce::AffineTransform();
-    const auto device = transform.followedBy (toDevice);
+    // What lies outside the clip is never drawn, so it makes no copy either.
+    if (! image.isValid() ||
+        ! g.clipRegionIntersects (
+            image.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer()))
+        return;
 
-    if (state == nullptr || ! image.isValid() || state->fillType.colour.getAlpha() != 255 ||
-        toDevice.isSingularity() || device.isSingularity() ||
-        blitsAsItIs (device, state->interpolationQuality))
+    const auto state = softwareRendererState (g);
+    const auto device = transform.followedBy (state ? state->toDevice : juce::AffineTransform());
+
+    if (! state || state->toDevice.isSingularity() || device.isSingularity() ||
+        blitsAsItIs (device, state->quality))
     {
         reset();
         g.drawImageTransformed (image, transform, false);
@@ -62,46 +107,17 @@ void PhysicalPixelCopy::draw (juce::Graphics& g, const juce::Image& image,
 
     // The copy holds the image as it lands within its whole pixels; it is blitted at those.
     const auto wholeX = std::floor (device.getTranslationX()), wholeY = std::floor (device.getTranslationY());
-    const auto placed = device.translated (-wholeX, -wholeY);
-    const auto resampling = (int) state->interpolationQuality;
+    const auto& placement = placementFor (image, device.translated (-wholeX, -wholeY), state->quality);
+    lastCopy = placement.copy;
 
-    if (! (image == source && placed == placement && resampling == quality && copy.isValid()))
-    {
-        const auto landed = image.getBounds().toFloat().transformedBy (placed);
-        const auto area = landed.getSmallestIntegerContainer();
-
-        // An opaque image that covers whole pixels keeps its format; anything with partly covered pixels
-        // at its edges needs the alpha channel to carry them.
-        const auto covers = placed.mat01 == 0.0f && placed.mat10 == 0.0f && isWhole (landed.getX()) &&
-                            isWhole (landed.getY()) && isWhole (landed.getRight()) &&
-                            isWhole (landed.getBottom());
-        const auto format =
-            image.getFormat() == juce::Image::RGB && covers ? juce::Image::RGB : juce::Image::ARGB;
-
-        // Rendered with a pixel to spare on every side: JUCE's edge tables lose a little coverage along
-        // the edges of the image they draw into, which a drawing inside a larger image never meets.
-        const juce::Image canvas (format, area.getWidth() + 2, area.getHeight() + 2, true);
-        {
-            juce::Graphics cg (canvas);
-            cg.setImageResamplingQuality (state->interpolationQuality);
-            cg.drawImageTransformed (
-                image, placed.translated ((float) (1 - area.getX()), (float) (1 - area.getY())), false);
-        }
-        copy = canvas.getClippedImage (area.withPosition (1, 1));
-        source = image;
-        placement = placed;
-        origin = area.getPosition();
-        quality = resampling;
-        ++copiesMade;
-    }
-
-    // Low quality makes JUCE round the (nearly whole) translation to whole pixels and blit.
+    // Low quality makes JUCE round the (nearly whole) translation to whole pixels and blit, at the brush's
+    // opacity as the transformed image would be.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (
-        copy,
-        juce::AffineTransform::translation (wholeX + (float) origin.x, wholeY + (float) origin.y)
-            .followedBy (toDevice.inverted()),
-        false);
+    g.drawImageTransformed (lastCopy,
+                            juce::AffineTransform::translation (wholeX + (float) placement.origin.x,
+                                                                wholeY + (float) placement.origin.y)
+                                .followedBy (state->toDevice.inverted()),
+                            false);
 }
 } // namespace tamber

@@ -90,7 +90,8 @@ namespace
             { 1.0f, 3.0f, { 10.0f, 7.0f }, { 0, 0 } },  { 1.25f, 2.0f, { 12.0f, 5.5f }, { 1, 2 } },
             { 1.5f, 2.0f, { 33.5f, 20.0f }, { 0, 0 } }, { 1.3f, 2.0f, { 0.0f, 52.0f }, { 0, 0 } },
             { 2.5f, 3.0f, { 7.0f, 3.0f }, { 0, 0 } },   { 0.75f, 2.0f, { 20.0f, 11.0f }, { 5, 0 } },
-            { 3.0f, 4.0f, { 2.25f, 4.5f }, { 0, 0 } },
+            { 3.0f, 4.0f, { 2.25f, 4.5f }, { 0, 0 } },  { 2.0f, 1.0f, { 15.0f, 9.0f }, { 1, 0 } },
+            { 1.5f, 1.0f, { 15.0f, 9.0f }, { 0, 0 } },
         };
 
         for (const auto& source : { noiseImage (180, 120), discImage (180, 120) })
@@ -107,7 +108,7 @@ namespace
                     paintBoth (c, source, direct, copied, copy, clip);
 
                     const auto ratio = c.imageScale / c.contextScale;
-                    const auto exact = ratio == 2.0f || ratio == 4.0f;
+                    const auto exact = ratio == 2.0f || ratio == 4.0f || ratio == 0.5f;
                     const auto label = juce::String (c.contextScale) + " on " + juce::String (c.imageScale) +
                                        " at " + c.at.toString() +
                                        (source.hasAlphaChannel() ? " ARGB" : " RGB") + " onto " +
@@ -154,29 +155,49 @@ namespace
         EXPECT_EQ (copy.getCopiesMade(), 5);
     }
 
-    TEST (PhysicalPixelCopy, TranslucentDrawsAndOtherContextsUseTheSourceItself)
+    TEST (PhysicalPixelCopy, KeepsACopyForEachOfSeveralPlacements)
     {
-        const auto source = noiseImage (60, 40);
-        PhysicalPixelCopy copy;
+        const auto source = discImage (40, 40);
+        juce::Image target (juce::Image::ARGB, 200, 100, true);
+        PhysicalPixelCopy copy (2);
 
-        juce::Image direct (juce::Image::ARGB, 80, 80, true), copied (juce::Image::ARGB, 80, 80, true);
-        for (auto* target : { &direct, &copied })
+        // At 1.5 device pixels per unit, whole units alternate between two sub-pixel phases.
+        for (const auto x : { 10.0f, 11.0f, 12.0f, 13.0f, 14.0f })
         {
-            juce::Graphics g (*target);
-            g.setOpacity (0.5f);
-            const auto t = juce::AffineTransform::scale (0.5f).translated (3.0f, 5.0f);
-            if (target == &direct)
-                g.drawImageTransformed (source, t, false);
-            else
-                copy.draw (g, source, t);
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (1.5f));
+            copy.draw (g, source, juce::AffineTransform::translation (x, 5.0f));
         }
-        EXPECT_EQ (largestDifference (direct, copied), 0);
-        EXPECT_EQ (copy.getCopiesMade(), 0);
+        EXPECT_EQ (copy.getCopiesMade(), 2);
+    }
 
+    TEST (PhysicalPixelCopy, TranslucentBrushesBlitAtTheirOpacityAndOtherContextsTakeTheSource)
+    {
+        for (const auto& source : { noiseImage (60, 40), discImage (60, 40) })
+            for (const auto opacity : { 0.5f, 0.85f })
+            {
+                PhysicalPixelCopy copy;
+                juce::Image direct (juce::Image::ARGB, 80, 80, true),
+                    copied (juce::Image::ARGB, 80, 80, true);
+                for (auto* target : { &direct, &copied })
+                {
+                    juce::Graphics g (*target);
+                    g.setColour (juce::Colours::white.withAlpha (opacity));
+                    const auto t = juce::AffineTransform::scale (0.5f).translated (3.0f, 5.0f);
+                    if (target == &direct)
+                        g.drawImageTransformed (source, t, false);
+                    else
+                        copy.draw (g, source, t);
+                }
+                EXPECT_EQ (largestDifference (direct, copied), 0) << opacity;
+                EXPECT_EQ (copy.getCopiesMade(), 1);
+            }
+
+        PhysicalPixelCopy copy;
         juce::MemoryOutputStream out;
         juce::LowLevelGraphicsPostScriptRenderer postScript (out, "copy", 80, 80);
         juce::Graphics g (postScript);
-        copy.draw (g, source, juce::AffineTransform::scale (0.5f));
+        copy.draw (g, noiseImage (60, 40), juce::AffineTransform::scale (0.5f));
         EXPECT_EQ (copy.getCopiesMade(), 0);
         EXPECT_GT (out.getDataSize(), 0u);
     }
