@@ -2,6 +2,7 @@
 
 #include "editor/Colours.h"
 #include "editor/Fonts.h"
+#include "editor/PaintScale.h"
 #include "editor/Panels.h"
 #include "editor/PlatePainter.h"
 #include "editor/Skins.h"
@@ -185,7 +186,12 @@ void OutputStrip::resized()
 void OutputStrip::paint (juce::Graphics& g)
 {
     const auto f = finish ? finish() : Finish::purple;
-    paintBody (g, f);
+
+    // The body changes only with the finish, the size, the skin and the scale its plate renders at.
+    const auto key = juce::String (static_cast<int> (f)) + "/" + getLocalBounds().toString() + "/" +
+                     juce::String (currentPalette().skin) + "@" +
+                     juce::String (stablePaintScale (g, *this, 2.0f, 4.0f));
+    body.draw (g, getLocalBounds(), key, false, [this, f] (juce::Graphics& lg) { paintBody (lg, f); });
 
     const auto maxDb = ballistics.getMaxDb();
     drawValueWithUnit (g, readoutArea, maxDb > -100.0f ? withTypographicMinus (juce::String (maxDb, 1)) : "-",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DeviceLayer.h"
 #include "editor/Finish.h"
 #include "editor/FrameDelta.h"
 #include "editor/JuceCompat.h"
@@ -86,6 +87,7 @@ private:
     juce::Rectangle<float> meterArea;
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
+    DeviceLayer body; // paintBody at the device's pixels
     FrameDelta frameDelta;
     std::optional<Shown> shown;
     std::optional<FrameClock> vblank;

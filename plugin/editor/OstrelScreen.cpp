@@ -14,6 +14,7 @@
 #include "widgets/WheelSteps.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ostrel
@@ -50,6 +51,14 @@ namespace
     }
 
     bool isOn (const juce::AudioParameterBool* p) { return p != nullptr && p->get(); }
+
+    /** A float as text that tells every value apart. */
+    juce::String exactText (float v)
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return juce::String::toHexString ((int) bits);
+    }
 } // namespace
 
 //==============================================================================
@@ -551,12 +560,20 @@ void OstrelScreen::paint (juce::Graphics& g)
         paintGrid (scale);
         gridCacheKey = key;
     }
-    tamber::snapToPhysicalPixels (g, *this, gridCache, {}, scale, gridCopy);
 
+    // The grid with the selected band's highlight: the same until the grid, the selection or a
+    // crossover changes.
     const auto left = bandEdgeX (selectedBand), right = bandEdgeX (selectedBand + 1);
-    g.setGradientFill (juce::ColourGradient (light.withAlpha (0.3f), left, 0.0f, light.withAlpha (0.14f),
-                                             right, plotArea.getBottom(), false));
-    g.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, plotArea.getHeight()));
+    const auto baseKey = key + "/" + exactText (left) + "," + exactText (right);
+    base.draw (g, getLocalBounds(), baseKey, true,
+               [&] (juce::Graphics& lg)
+               {
+                   tamber::snapToPhysicalPixels (lg, *this, gridCache, {}, scale, gridCopy);
+                   lg.setGradientFill (juce::ColourGradient (light.withAlpha (0.3f), left, 0.0f,
+                                                             light.withAlpha (0.14f), right,
+                                                             plotArea.getBottom(), false));
+                   lg.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, plotArea.getHeight()));
+               });
 }
 
 void OstrelScreen::paintGrid (float scale)

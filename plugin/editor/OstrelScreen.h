@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DeviceLayer.h"
 #include "editor/FrameDelta.h"
 #include "editor/JuceCompat.h"
 #include "editor/PhysicalPixelCopy.h"
@@ -179,6 +180,7 @@ private:
     juce::Image gridCache;
     juce::String gridCacheKey;
     tamber::PhysicalPixelCopy gridCopy;
+    tamber::DeviceLayer base; // the grid with the selected band's highlight
     tamber::FrameDelta frameDelta;
     tamber::FrameClock frameClock;
 
