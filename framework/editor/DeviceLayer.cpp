@@ -30,7 +30,7 @@ void DeviceLayer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
     const auto pixels = landed.getSmallestIntegerContainer();
     const auto placed = state->toDevice.translated ((float) -pixels.getX(), (float) -pixels.getY());
 
-    // Reused where it lands again as it did, or an even number of pixels away (see below).
+    // Reused where it lands as it did before, or an even number of pixels away (see below).
     const auto evenShift =
         (pixels.getX() - devicePixels.getX()) % 2 == 0 && (pixels.getY() - devicePixels.getY()) % 2 == 0;
     if (! (image.isValid() && key == paintedKey && placed == placement && evenShift))
@@ -58,9 +58,9 @@ void DeviceLayer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
         image = canvas.getClippedImage (inCanvas);
         paintedKey = key;
         placement = placed;
-        devicePixels = pixels;
         ++paintCount;
     }
+    devicePixels = pixels;
 
     // Opaque black brush: the blit carries the layer as it is. Low quality makes JUCE round the (nearly
     // whole) translation to whole pixels and blit.

@@ -106,8 +106,11 @@ namespace
 
         draw (1.0f, {}, "a");
         draw (1.0f, {}, "a");
+        image.clear (image.getBounds());
         draw (1.0f, { 8.0f, 4.0f }, "a");
         EXPECT_EQ (paints, 1) << "an even number of whole pixels elsewhere only blits it there";
+        EXPECT_EQ (image.getPixelAt (20 + 8, 15 + 4), juce::Colours::red);
+        EXPECT_EQ (image.getPixelAt (6, 6).getAlpha(), 0);
         draw (1.0f, { 7.0f, 4.0f }, "a");
         EXPECT_EQ (paints, 2) << "an odd number: JUCE would round half pixels the other way";
         draw (1.0f, { 7.5f, 4.0f }, "a");
