@@ -6,6 +6,7 @@
 #include "editor/TextPainters.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tamber
 {
@@ -153,8 +154,98 @@ void SpectrumAnalyzer::onFrame (double timestampSeconds)
     paintedSettings = settings;
 
     if (changed || hoverMoved || curvesChangedLastFrame || settingsChanged)
-        repaintUncovered();
+    {
+        takePicture (picture);
+        if (settingsChanged)
+            repaintUncovered();
+        else
+            repaintChanges (lastPicture, picture);
+        std::swap (lastPicture, picture);
+    }
     curvesChangedLastFrame = changed;
+}
+
+void SpectrumAnalyzer::takePicture (Picture& p) const
+{
+    const auto& preEngine = preReader.getEngine();
+    const auto& postEngine = postReader.getEngine();
+    p.preShown = isPreShown();
+    p.postShown = isPostShown();
+    p.preAlive = p.preShown ? preEngine.getAlive() : 0.0f;
+    p.postAlive = p.postShown ? postEngine.getAlive() : 0.0f;
+
+    const auto assign = [] (std::vector<float>& levels, bool drawn, const std::vector<float>& source)
+    {
+        if (drawn)
+            levels.assign (source.begin(), source.end());
+        else
+            levels.clear();
+    };
+    assign (p.pre, p.preAlive > 0.0f, preEngine.getCurve());
+    assign (p.post, p.postAlive > 0.0f, postEngine.getCurve());
+
+    const auto& hoverEngine = p.postShown ? postEngine : preEngine;
+    const auto hovered =
+        hoverFade.current > 0.001f && (p.preShown || p.postShown) && hoverEngine.getAlive() > 0.0f;
+    p.hover = hovered ? hoverFade.current : 0.0f;
+    assign (p.peak, hovered, hoverEngine.getPeakCurve());
+}
+
+void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now)
+{
+    // Another curve style or strength changes every pixel under a curve.
+    if (! now.sameStyle (before))
+    {
+        repaintUncovered();
+        return;
+    }
+
+    // A point's level moves the curve's segments to its neighbours (2 px on either side), the fill
+    // between the old and the new line and the stroke around both; a mitred joint reaches less than
+    // 5 px beyond a point, antialiasing one more. Points are taken in groups of four.
+    constexpr int groupSize = 4;
+    constexpr float margin = 8.0f;
+    const auto h = (float) getHeight();
+    const auto y = [&] (float db) { return juce::jlimit (0.0f, h + curveOvershoot, yForDb (db)); };
+    const auto hoverChanged = now.hover != before.hover;
+
+    juce::RectangleList<int> area;
+    for (int start = 0; start < numPoints; start += groupSize)
+    {
+        const auto first = juce::jmax (0, start - 1), last = juce::jmin (numPoints - 1, start + groupSize);
+        auto changed = false;
+        auto top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+
+        const auto take = [&] (const std::vector<float>& a, const std::vector<float>& b, bool allChanged)
+        {
+            for (auto i = (size_t) first; i <= (size_t) last && i < a.size(); ++i)
+            {
+                const auto ya = y (a[i]), yb = y (b[i]);
+                changed = changed || allChanged || ya != yb;
+                top = juce::jmin (top, ya, yb);
+                bottom = juce::jmax (bottom, ya, yb);
+            }
+        };
+        take (before.pre, now.pre, false);
+        take (before.post, now.post, false);
+        take (before.peak, now.peak, hoverChanged);
+        if (! changed)
+            continue;
+
+        // The filled outline runs down to the bottom at both ends.
+        if (first == 0 || last == numPoints - 1)
+            bottom = h + curveOvershoot;
+        const auto left = first == 0 ? 0.0f : 2.0f * (float) first + 1.0f;
+        const auto right = 2.0f * (float) last + 1.0f;
+        area.add (juce::Rectangle<float>::leftTopRightBottom (left - margin, top - margin, right + margin,
+                                                              bottom + margin)
+                      .getSmallestIntegerContainer()
+                      .getIntersection (getLocalBounds()));
+    }
+
+    area.subtract (coveredArea);
+    for (const auto& r : area)
+        repaint (r);
 }
 
 void SpectrumAnalyzer::repaintUncovered()

@@ -62,21 +62,35 @@ namespace
             return window->paintPending();
         }
 
-        /** The largest channel difference between the window as frames left it and a fresh paint. */
-        int differenceFromAFreshPaint()
+        /** How the window as frames left it differs from a fresh paint: the largest channel difference,
+            and where the differing pixels lie. */
+        struct Difference
+        {
+            int largest = 0;
+            juce::Rectangle<int> where;
+        };
+
+        Difference differenceFromAFreshPaint()
         {
             const auto fresh = window->paintAll();
-            const auto& shown = window->getImage();
-            auto most = 0;
-            for (int y = 0; y < fresh.getHeight(); ++y)
-                for (int x = 0; x < fresh.getWidth(); ++x)
+            const juce::Image::BitmapData a (fresh, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (window->getImage(), juce::Image::BitmapData::readOnly);
+            Difference d;
+            for (int y = 0; y < a.height; ++y)
+            {
+                const auto* p = a.getLinePointer (y);
+                const auto* q = b.getLinePointer (y);
+                for (int x = 0; x < a.width * a.pixelStride; ++x)
                 {
-                    const auto a = fresh.getPixelAt (x, y), b = shown.getPixelAt (x, y);
-                    for (const auto d :
-                         { a.getRed() - b.getRed(), a.getGreen() - b.getGreen(), a.getBlue() - b.getBlue() })
-                        most = juce::jmax (most, std::abs (d));
+                    const auto c = std::abs ((int) p[x] - (int) q[x]);
+                    if (c == 0)
+                        continue;
+                    d.largest = juce::jmax (d.largest, c);
+                    const juce::Rectangle<int> pixel (x / a.pixelStride, y, 1, 1);
+                    d.where = d.where.isEmpty() ? pixel : d.where.getUnion (pixel);
                 }
-            return most;
+            }
+            return d;
         }
 
         OstrelProcessor processor;
@@ -90,19 +104,29 @@ namespace
 
     TEST_P (RepaintTest, FramesLeaveThePictureAWholePaintGives)
     {
-        // Between whole device pixels JUCE's own coverage of thin shapes cut by a clip's edge can differ
-        // by one step from an uncut paint, so at fractional scales that much is allowed.
+        // JUCE's coverage of a shape thinner than a pixel (a dash, a crossover line) that a clip's edge
+        // cuts can differ by one step from its coverage in an uncut paint, so that much is allowed.
         const auto scale = GetParam();
-        const auto allowed = scale == std::floor (scale) ? 0 : 1;
+        const auto allowed = 1;
         const auto check = [&] (const char* what)
         {
             for (int f = 0; f < 30; ++f)
+            {
                 frame();
-            EXPECT_LE (differenceFromAFreshPaint(), allowed) << what << " at " << scale;
+                if (f % 3 == 2)
+                {
+                    const auto d = differenceFromAFreshPaint();
+                    ASSERT_LE (d.largest, allowed)
+                        << what << " at " << scale << ", frame " << f << ", in " << d.where.toString();
+                }
+            }
         };
 
         check ("audio starting");
         check ("audio running");
+        tamber::setAnalyzerShowMode (1);
+        check ("the output's curve alone");
+        tamber::setAnalyzerShowMode (0);
 
         editor->screen.analyzer.setHoverX (300.0f);
         check ("the peak-hold line fading in");
@@ -120,7 +144,8 @@ namespace
 
         for (int f = 0; f < 30; ++f)
             frame (0.0f);
-        EXPECT_LE (differenceFromAFreshPaint(), allowed) << "the tone stopping at " << scale;
+        const auto d = differenceFromAFreshPaint();
+        EXPECT_LE (d.largest, allowed) << "the tone stopping at " << scale << ", in " << d.where.toString();
     }
 
     INSTANTIATE_TEST_SUITE_P (Scales, RepaintTest, ::testing::Values (1.0f, 2.0f, 1.5f));
