@@ -155,9 +155,50 @@ void OutputStrip::updateMeter (double timestampSeconds)
     const auto now = currentlyShown();
     if (shown != now)
     {
+        repaintChanges (shown, now);
         shown = now;
-        repaint (getMeterRegion());
     }
+}
+
+void OutputStrip::repaintChanges (const std::optional<Shown>& before, const Shown& now)
+{
+    const auto region = getMeterRegion();
+    if (! before.has_value())
+    {
+        repaint (region);
+        return;
+    }
+
+    // Each part of the meter region repaints only when what it shows changed. The areas reach 2 px past
+    // what paint draws there: bar edges and hold lines are snapped to physical pixel rows.
+    juce::RectangleList<int> changed;
+    const auto add = [&] (juce::Rectangle<float> r)
+    { changed.add (r.expanded (2.0f).getSmallestIntegerContainer().getIntersection (region)); };
+    const auto bottom = meterArea.getBottom() - scaleInset;
+    const auto barTopY = [&] (float db) { return db > barFloorDb ? levelToY (db) : bottom; };
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto x = barX[c];
+        if (before->barDb[c] != now.barDb[c])
+        {
+            const auto a = barTopY (before->barDb[c]), b = barTopY (now.barDb[c]);
+            add (juce::Rectangle<float>::leftTopRightBottom (x, juce::jmin (a, b), x + barWidth,
+                                                             juce::jmax (a, b) + 1.0f));
+        }
+        if (before->holdDb[c] != now.holdDb[c])
+            for (const auto db : { before->holdDb[c], now.holdDb[c] })
+                if (db > barFloorDb)
+                    add ({ x, levelToY (db) - 0.75f, barWidth, 1.5f });
+        if (before->clipped[c] != now.clipped[c])
+            add (juce::Rectangle<float> (7.0f * lampRadius, 7.0f * lampRadius)
+                     .withCentre ({ lampX[c], lampY }));
+    }
+    if (before->maxDb != now.maxDb)
+        add (readoutArea);
+
+    for (const auto& r : changed)
+        repaint (r);
 }
 
 void OutputStrip::mouseDown (const juce::MouseEvent&)

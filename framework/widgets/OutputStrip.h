@@ -79,6 +79,7 @@ private:
     };
 
     Shown currentlyShown() const;
+    void repaintChanges (const std::optional<Shown>& before, const Shown& now);
 
     LevelMeterSource& meter;
     std::vector<Knob*> knobs;
