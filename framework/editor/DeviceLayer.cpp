@@ -62,15 +62,9 @@ void DeviceLayer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
     }
     devicePixels = pixels;
 
-    // Opaque black brush: the blit carries the layer as it is. Low quality makes JUCE round the (nearly
-    // whole) translation to whole pixels and blit.
+    // Opaque black brush: the blit carries the layer as it is.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setColour (juce::Colours::black);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (
-        image,
-        juce::AffineTransform::translation ((float) devicePixels.getX(), (float) devicePixels.getY())
-            .followedBy (state->toDevice.inverted()),
-        false);
+    blitAtDevicePixel (g, *state, image, devicePixels.getPosition());
 }
 } // namespace tamber

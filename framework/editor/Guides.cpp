@@ -21,6 +21,11 @@ namespace
             return;
         }
 
+        const auto extent =
+            juce::Rectangle<float> (line.getStart(), line.getEnd()).expanded (thickness + 1.0f);
+        if (! g.clipRegionIntersects (extent.getSmallestIntegerContainer()))
+            return;
+
         // The dash positions exactly as drawDashedLine computes them.
         const juce::Point<double> delta ((line.getEnd() - line.getStart()).toDouble());
         const auto totalLength = delta.getDistanceFromOrigin();

@@ -110,14 +110,8 @@ void PhysicalPixelCopy::draw (juce::Graphics& g, const juce::Image& image,
     const auto& placement = placementFor (image, device.translated (-wholeX, -wholeY), state->quality);
     lastCopy = placement.copy;
 
-    // Low quality makes JUCE round the (nearly whole) translation to whole pixels and blit, at the brush's
-    // opacity as the transformed image would be.
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (lastCopy,
-                            juce::AffineTransform::translation (wholeX + (float) placement.origin.x,
-                                                                wholeY + (float) placement.origin.y)
-                                .followedBy (state->toDevice.inverted()),
-                            false);
+    // At the brush's opacity, as the transformed image would be.
+    blitAtDevicePixel (g, *state, lastCopy,
+                       { (int) wholeX + placement.origin.x, (int) wholeY + placement.origin.y });
 }
 } // namespace tamber

@@ -90,12 +90,13 @@ private:
         }
     };
 
-    juce::Path curvePath (const std::vector<float>& levels, bool closed) const;
+    /** The curve through the points that reach fromX .. toX, open or closed along the bottom. */
+    juce::Path curvePath (const std::vector<float>& levels, bool closed, float fromX, float toX) const;
     void paintGrid (juce::Graphics& g) const;
-    void paintMainCurve (juce::Graphics& g, const AnalyzerReader& reader) const;
     void repaintUncovered();
     void takePicture (Picture& picture) const;
     void repaintChanges (const Picture& before, const Picture& now);
+    static juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>> groups);
 
     std::optional<float> hoverX;
     AnimatedValue hoverFade { 0.0f, 0.0f, 120.0f };
@@ -109,6 +110,7 @@ private:
     FrameDelta frameDelta;
     PaintedSettings paintedSettings;
     Picture lastPicture, picture;
+
     std::optional<FrameClock> vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)

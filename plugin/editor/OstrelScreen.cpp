@@ -838,6 +838,12 @@ void OstrelScreen::drawThresholdDiamond (juce::Graphics& g, juce::Point<float> c
     const auto s = (selected ? 7.0f : 5.5f) * (hot ? 1.2f : 1.0f);
     const auto m = (selected || hot) ? 1.0f : 0.7f;
 
+    const auto reach = s + 2.5f + 1.0f;
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+                                      .withCentre (centre)
+                                      .getSmallestIntegerContainer()))
+        return;
+
     g.setColour (light.withAlpha ((hot ? 0.14f : 0.08f) * m));
     g.fillPath (diamond (centre, s + 2.5f));
     g.setColour (light.withAlpha ((hot ? 0.25f : 0.16f) * m));

@@ -104,10 +104,12 @@ namespace
 
     TEST_P (RepaintTest, FramesLeaveThePictureAWholePaintGives)
     {
-        // JUCE's coverage of a shape thinner than a pixel (a dash, a crossover line) that a clip's edge
-        // cuts can differ by one step from its coverage in an uncut paint, so that much is allowed.
+        // JUCE's software renderer does not paint a shape cut by a clip's rectangles quite as it paints it
+        // whole: its edge tables stop a 256th of a pixel short of their right edge, and scale coverage by
+        // 255/256 in every row an excluded rectangle crosses. Where several translucent layers meet at a
+        // rectangle's edge that adds up to a few steps in a channel; a stale picture differs by far more.
         const auto scale = GetParam();
-        const auto allowed = 1;
+        const auto allowed = 4;
         const auto check = [&] (const char* what)
         {
             for (int f = 0; f < 30; ++f)
