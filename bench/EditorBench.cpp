@@ -9,14 +9,15 @@
 #include "engine/OstrelProcessor.h"
 
 #include "BareXServer.h"
-#include "PeerInput.h"
+#include "OffscreenWindow.h"
 
 #include <map>
 #include <random>
 
 namespace
 {
-/** The plug-in with its editor open on the desktop at the scale, fed with noise and a bass tone. */
+/** The plug-in with its editor open at the scale in a window whose peer paints into memory, fed with
+    noise and a bass tone. */
 struct OpenEditor
 {
     explicit OpenEditor (float scale)
@@ -24,18 +25,21 @@ struct OpenEditor
         processor.prepareToPlay (sampleRate, blockSize);
         editor.reset (dynamic_cast<ostrel::OstrelEditor*> (processor.createEditor()));
         editor->setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (640.0f * scale));
-        shown.emplace (*editor);
+        window.emplace (*editor);
         for (int f = 0; f < 60; ++f)
+        {
             frame();
+            window->paintPending();
+        }
 
         // Every cached image rendered before anything is timed.
         editor->repaint();
-        editor->getPeer()->performAnyPendingRepaintsNow();
+        window->paintPending();
     }
 
     ~OpenEditor()
     {
-        shown.reset();
+        window.reset();
         processor.editorBeingDeleted (editor.get());
         editor.reset();
     }
@@ -73,7 +77,7 @@ struct OpenEditor
     static constexpr int blockSize = 400;
     ostrel::OstrelProcessor processor;
     std::unique_ptr<ostrel::OstrelEditor> editor;
-    std::optional<tamber::test::OnDesktop> shown;
+    std::optional<tamber::test::OffscreenWindow> window;
     std::mt19937 random { 7 };
     std::normal_distribution<float> noise { 0.0f, 0.05f };
     long long sample = 0;
@@ -93,7 +97,7 @@ OpenEditor& openEditor (int scale)
 
 /** What a display frame repaints while audio runs, in the editor's coordinates: the band display
     less the part the plate hides (its analyzer's curves move on every frame) and the strip's meter. */
-juce::RectangleList<int> movingArea (const ostrel::OstrelEditor& editor)
+juce::RectangleList<int> areaThatCanMove (const ostrel::OstrelEditor& editor)
 {
     const auto& analyzer = editor.screen.analyzer;
     juce::RectangleList<int> area (analyzer.getLocalBounds());
@@ -110,12 +114,36 @@ juce::RectangleList<int> movingArea (const ostrel::OstrelEditor& editor)
 void frame (benchmark::State& state)
 {
     auto& open = openEditor ((int) state.range (0));
-    juce::Image image (juce::Image::RGB, open.editor->getWidth(), open.editor->getHeight(), true);
-    const auto area = movingArea (*open.editor);
+    double pixels = 0.0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
+        open.process();
+        state.ResumeTiming();
+        open.time += 1.0 / 60.0;
+        open.editor->screen.updateMeters (open.time);
+        open.editor->screen.analyzer.onFrame (open.time);
+        open.editor->outputStrip.updateMeter (open.time);
+
+        for (const auto& r : open.window->paintPending())
+            pixels += (double) r.getWidth() * (double) r.getHeight();
+    }
+    reportFrameCost (state);
+    state.counters["area%"] = 100.0 * pixels / (double) state.iterations() /
+                              ((double) open.editor->getWidth() * (double) open.editor->getHeight());
+}
+
+void movingArea (benchmark::State& state)
+{
+    auto& open = openEditor ((int) state.range (0));
+    juce::Image image (juce::Image::RGB, open.editor->getWidth(), open.editor->getHeight(), true);
+    const auto area = areaThatCanMove (*open.editor);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        open.window->paintPending(); // what the previous frame asked for, so that nothing piles up
         open.process();
         state.ResumeTiming();
         open.time += 1.0 / 60.0;
@@ -145,6 +173,7 @@ void wholeWindow (benchmark::State& state)
 } // namespace
 
 BENCHMARK (frame)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (movingArea)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (wholeWindow)->ArgName ("scale")->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

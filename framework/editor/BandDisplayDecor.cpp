@@ -66,6 +66,18 @@ void drawDragHandle (juce::Graphics& g, juce::Point<float> c, int form, float si
 {
     const auto k = active ? 1.2f : 1.0f;
 
+    // Nothing to draw where the clip does not reach (the outline and its antialiasing, the label).
+    const auto reach = (form == 1 ? 8.0f * size / 6.5f * k : k * size + 1.0f) + 2.0f;
+    auto extent = squareAround (c, 2.0f * reach);
+    if (label.isNotEmpty())
+    {
+        const auto h = labelSize > 0.0f ? labelSize : 2.0f * size;
+        extent = extent.getUnion (
+            juce::Rectangle<float> (c.x - h, c.y + 0.5f - 0.75f * h, 2.0f * h, 1.5f * h).expanded (2.0f));
+    }
+    if (! g.clipRegionIntersects (extent.getSmallestIntegerContainer()))
+        return;
+
     if (form == 1)
     {
         const auto u = size / 6.5f;

@@ -19,17 +19,30 @@ float stablePaintScale (juce::Graphics& g, const juce::Component& component, flo
     return juce::jlimit (minimum, maximum, editor->paintScale);
 }
 
+namespace
+{
+    juce::AffineTransform snapTransform (const juce::Component& component, juce::Point<float> position,
+                                         float scale)
+    {
+        const auto* top = component.getTopLevelComponent();
+        const auto origin =
+            top != nullptr ? top->getLocalPoint (&component, juce::Point<float>()) : juce::Point<float>();
+
+        const auto snap = [scale] (float v) { return std::round (v * scale) / scale; };
+        return juce::AffineTransform::scale (1.0f / scale)
+            .translated (snap (origin.x + position.x) - origin.x, snap (origin.y + position.y) - origin.y);
+    }
+} // namespace
+
 void snapToPhysicalPixels (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
                            juce::Point<float> position, float scale)
 {
-    const auto* top = component.getTopLevelComponent();
-    const auto origin =
-        top != nullptr ? top->getLocalPoint (&component, juce::Point<float>()) : juce::Point<float>();
+    g.drawImageTransformed (image, snapTransform (component, position, scale), false);
+}
 
-    const auto snap = [scale] (float v) { return std::round (v * scale) / scale; };
-    const auto transform =
-        juce::AffineTransform::scale (1.0f / scale)
-            .translated (snap (origin.x + position.x) - origin.x, snap (origin.y + position.y) - origin.y);
-    g.drawImageTransformed (image, transform, false);
+void snapToPhysicalPixels (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
+                           juce::Point<float> position, float scale, PhysicalPixelCopy& copy)
+{
+    copy.draw (g, image, snapTransform (component, position, scale));
 }
 } // namespace tamber

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PhysicalPixelCopy.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tamber
@@ -15,4 +17,10 @@ float stablePaintScale (juce::Graphics& g, const juce::Component& component, flo
 */
 void snapToPhysicalPixels (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
                            juce::Point<float> position, float scale);
+
+/** The same, drawn through the copy: each paint after the first is a blit until the image, the scale
+    or the placement changes.
+*/
+void snapToPhysicalPixels (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
+                           juce::Point<float> position, float scale, PhysicalPixelCopy& copy);
 } // namespace tamber

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PhysicalPixelCopy.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace tamber
@@ -14,6 +16,7 @@ struct PlateCache
     int height = 0;
     float scale = 0.0f;
     int finish = 0;
-    int seed = 0; // the plate's variation
+    int seed = 0;           // the plate's variation
+    PhysicalPixelCopy copy; // the image as it lands on the device's pixels
 };
 } // namespace tamber

@@ -442,6 +442,6 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& com
 
     snapToPhysicalPixels (g, component, cache.image,
                           { (float) (b.getX() - shadowMargin), (float) (b.getY() - shadowMargin) },
-                          cache.scale);
+                          cache.scale, cache.copy);
 }
 } // namespace tamber

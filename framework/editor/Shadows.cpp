@@ -1,5 +1,6 @@
 #include "editor/Shadows.h"
 
+#include "editor/PhysicalPixelCopy.h"
 #include "editor/ShutdownOwned.h"
 
 #include <cmath>
@@ -9,9 +10,15 @@ namespace tamber
 {
 namespace
 {
+    struct Shadow
+    {
+        juce::Image image;
+        PhysicalPixelCopy copy { 4 }; // at the device's scale; shapes at whole units may land on a few phases
+    };
+
     struct ShadowImages
     {
-        std::unordered_map<juce::String, juce::Image> images;
+        std::unordered_map<juce::String, Shadow> images;
     };
 
     using ShadowCache = ShutdownOwned<ShadowImages>;
@@ -66,10 +73,13 @@ void drawShadowCached (juce::Graphics& g, const juce::Path& path, juce::Colour c
                 (float) (margin + topPad) + quarterPixelPhase (bounds.getY()) - bounds.getY()));
             juce::DropShadow (colour, radius, offset).drawForPath (ig, placed);
         }
-        found = images.emplace (key, image).first;
+        found = images.emplace (key, Shadow { image }).first;
     }
 
-    g.drawImageAt (found->second, (int) std::floor (bounds.getX()) - leftPad - margin,
-                   (int) std::floor (bounds.getY()) - topPad - margin);
+    // As drawImageAt at these whole pixels, through the copy at the device's scale.
+    found->second.copy.draw (
+        g, found->second.image,
+        juce::AffineTransform::translation ((float) ((int) std::floor (bounds.getX()) - leftPad - margin),
+                                            (float) ((int) std::floor (bounds.getY()) - topPad - margin)));
 }
 } // namespace tamber

@@ -2,10 +2,12 @@
 
 #include "editor/AnalyzerSettings.h"
 #include "editor/Fonts.h"
+#include "editor/RendererState.h"
 #include "editor/Skins.h"
 #include "editor/TextPainters.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tamber
 {
@@ -153,8 +155,128 @@ void SpectrumAnalyzer::onFrame (double timestampSeconds)
     paintedSettings = settings;
 
     if (changed || hoverMoved || curvesChangedLastFrame || settingsChanged)
-        repaintUncovered();
+    {
+        takePicture (picture);
+        if (settingsChanged)
+            repaintUncovered();
+        else
+            repaintChanges (lastPicture, picture);
+        std::swap (lastPicture, picture);
+    }
     curvesChangedLastFrame = changed;
+}
+
+void SpectrumAnalyzer::takePicture (Picture& p) const
+{
+    const auto& preEngine = preReader.getEngine();
+    const auto& postEngine = postReader.getEngine();
+    p.preShown = isPreShown();
+    p.postShown = isPostShown();
+    p.preAlive = p.preShown ? preEngine.getAlive() : 0.0f;
+    p.postAlive = p.postShown ? postEngine.getAlive() : 0.0f;
+
+    const auto assign = [] (std::vector<float>& levels, bool drawn, const std::vector<float>& source)
+    {
+        if (drawn)
+            levels.assign (source.begin(), source.end());
+        else
+            levels.clear();
+    };
+    assign (p.pre, p.preAlive > 0.0f, preEngine.getCurve());
+    assign (p.post, p.postAlive > 0.0f, postEngine.getCurve());
+
+    const auto& hoverEngine = p.postShown ? postEngine : preEngine;
+    const auto hovered =
+        hoverFade.current > 0.001f && (p.preShown || p.postShown) && hoverEngine.getAlive() > 0.0f;
+    p.hover = hovered ? hoverFade.current : 0.0f;
+    assign (p.peak, hovered, hoverEngine.getPeakCurve());
+}
+
+void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now)
+{
+    // Another curve style or strength changes every pixel under a curve.
+    if (! now.sameStyle (before))
+    {
+        repaintUncovered();
+        return;
+    }
+
+    // A point's level moves the curve's segments to its neighbours (2 px on either side), the fill
+    // between the old and the new line and the stroke around both; a mitred joint reaches less than
+    // 5 px beyond a point, antialiasing one more. Points are taken in groups of four.
+    constexpr int groupSize = 4;
+    constexpr float margin = 8.0f;
+    const auto h = (float) getHeight();
+    const auto y = [&] (float db) { return juce::jlimit (0.0f, h + curveOvershoot, yForDb (db)); };
+    const auto hoverChanged = now.hover != before.hover;
+
+    std::vector<juce::Rectangle<int>> groups;
+    for (int start = 0; start < numPoints; start += groupSize)
+    {
+        const auto first = juce::jmax (0, start - 1), last = juce::jmin (numPoints - 1, start + groupSize);
+        auto changed = false;
+        auto top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+
+        const auto take = [&] (const std::vector<float>& a, const std::vector<float>& b, bool allChanged)
+        {
+            for (auto i = (size_t) first; i <= (size_t) last && i < a.size(); ++i)
+            {
+                const auto ya = y (a[i]), yb = y (b[i]);
+                changed = changed || allChanged || ya != yb;
+                top = juce::jmin (top, ya, yb);
+                bottom = juce::jmax (bottom, ya, yb);
+            }
+        };
+        take (before.pre, now.pre, false);
+        take (before.post, now.post, false);
+        take (before.peak, now.peak, hoverChanged);
+        if (! changed)
+            continue;
+
+        // The filled outline runs down to the bottom at both ends.
+        if (first == 0 || last == numPoints - 1)
+            bottom = h + curveOvershoot;
+        const auto left = first == 0 ? 0.0f : 2.0f * (float) first + 1.0f;
+        const auto right = 2.0f * (float) last + 1.0f;
+        const auto r = juce::Rectangle<float>::leftTopRightBottom (left - margin, top - margin,
+                                                                   right + margin, bottom + margin)
+                           .getSmallestIntegerContainer()
+                           .getIntersection (getLocalBounds());
+        if (! r.isEmpty())
+            groups.push_back (r);
+    }
+
+    auto area = mergedIntoFewRectangles (std::move (groups));
+    area.subtract (coveredArea);
+    for (const auto& r : area)
+        repaint (r);
+}
+
+juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<juce::Rectangle<int>> runs)
+{
+    // Every rectangle of a window's repaint region costs each fill that reaches it (JUCE's software
+    // renderer clips paths and images to the region rectangle by rectangle), so neighbouring groups are
+    // merged, the pair that grows least first, until a few rectangles are left.
+    constexpr size_t maximumRectangles = 8;
+
+    const auto area = [] (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); };
+    const auto growth = [&] (size_t i)
+    { return area (runs[i].getUnion (runs[i + 1])) - area (runs[i]) - area (runs[i + 1]); };
+
+    while (runs.size() > maximumRectangles)
+    {
+        size_t best = 0;
+        for (size_t i = 1; i + 1 < runs.size(); ++i)
+            if (growth (i) < growth (best))
+                best = i;
+        runs[best] = runs[best].getUnion (runs[best + 1]);
+        runs.erase (runs.begin() + (std::ptrdiff_t) best + 1);
+    }
+
+    juce::RectangleList<int> merged;
+    for (const auto& r : runs)
+        merged.add (r);
+    return merged;
 }
 
 void SpectrumAnalyzer::repaintUncovered()
@@ -171,7 +293,8 @@ void SpectrumAnalyzer::repaintUncovered()
         repaint (r);
 }
 
-juce::Path SpectrumAnalyzer::curvePath (const std::vector<float>& levels, bool closed) const
+juce::Path SpectrumAnalyzer::curvePath (const std::vector<float>& levels, bool closed, float fromX,
+                                        float toX) const
 {
     const auto h = (float) getHeight();
     const auto y = [&] (float db) { return juce::jlimit (0.0f, h + curveOvershoot, yForDb (db)); };
@@ -180,21 +303,30 @@ juce::Path SpectrumAnalyzer::curvePath (const std::vector<float>& levels, bool c
     if (levels.empty())
         return path;
 
-    path.preallocateSpace (3 * ((int) levels.size() + 4));
+    // Only the points within reach of fromX .. toX: what the curve is elsewhere closes on itself to the
+    // left or right of that span (a stroke's joint reaches less than 5 px), so the pixels within it are
+    // those of the whole curve.
+    const auto last = (int) levels.size() - 1;
+    const auto first = juce::jlimit (0, last, (int) std::floor ((fromX - 9.0f) / 2.0f));
+    const auto end = juce::jlimit (0, last, (int) std::ceil ((toX + 8.0f) / 2.0f));
+    const auto x = [] (int i) { return 2.0f * (float) i + 1.0f; };
+
+    path.preallocateSpace (3 * (end - first + 6));
+    const auto startX = first == 0 ? 0.0f : x (first);
     if (closed)
     {
-        path.startNewSubPath (0.0f, h + curveOvershoot);
-        path.lineTo (0.0f, y (levels[0]));
+        path.startNewSubPath (startX, h + curveOvershoot);
+        path.lineTo (startX, y (levels[(size_t) first]));
     }
     else
-        path.startNewSubPath (0.0f, y (levels[0]));
+        path.startNewSubPath (startX, y (levels[(size_t) first]));
 
-    for (size_t i = 0; i < levels.size(); ++i)
-        path.lineTo (2.0f * (float) i + 1.0f, y (levels[i]));
+    for (auto i = first == 0 ? 0 : first + 1; i <= end; ++i)
+        path.lineTo (x (i), y (levels[(size_t) i]));
 
     if (closed)
     {
-        path.lineTo ((float) getWidth(), h + curveOvershoot);
+        path.lineTo (end == last ? (float) getWidth() : x (end), h + curveOvershoot);
         path.closeSubPath();
     }
     return path;
@@ -205,52 +337,66 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     if (showGrid)
         paintGrid (g);
 
-    const auto& palette = screenPalette();
     const auto pre = isPreShown(), post = isPostShown();
+    const auto preAlive = pre ? preReader.getEngine().getAlive() : 0.0f;
+    const auto postAlive = post ? postReader.getEngine().getAlive() : 0.0f;
+    const auto& hoverEngine = (post ? postReader : preReader).getEngine();
+    const auto hovered = hoverFade.current > 0.001f && (pre || post) && hoverEngine.getAlive() > 0.0f;
+    if (preAlive <= 0.0f && postAlive <= 0.0f && ! hovered)
+        return;
 
-    if (pre && preReader.getEngine().getAlive() > 0.0f)
-    {
-        if (post)
+    // A frame repaints a few areas along the curves: each is filled with the part of the curves that
+    // reaches it, strokes as the outlines Graphics::strokePath fills.
+    paintEachClipRectangle (
+        g,
+        [&] (juce::Graphics& rg, juce::Rectangle<int> area)
         {
-            const auto alive = preReader.getEngine().getAlive();
-            const auto& curve = preReader.getEngine().getCurve();
-            g.setColour (palette.bright.withAlpha (curveAlpha * alive * 0.045f));
-            g.fillPath (curvePath (curve, true));
-            g.setColour (palette.bright.withAlpha (curveAlpha * alive * 0.16f));
-            g.strokePath (curvePath (curve, false), juce::PathStrokeType (1.0f));
-        }
-        else
-            paintMainCurve (g, preReader);
-    }
+            const auto& palette = screenPalette();
+            const auto from = (float) area.getX(), to = (float) area.getRight();
+            const auto scale = rg.getInternalContext().getPhysicalPixelScaleFactor();
+            const auto stroke = [&] (const std::vector<float>& levels, float width)
+            {
+                juce::Path outline;
+                juce::PathStrokeType (width).createStrokedPath (outline, curvePath (levels, false, from, to),
+                                                                {}, scale);
+                return outline;
+            };
+            const auto paintMainCurve = [&] (const AnalyzerReader& reader, float a)
+            {
+                const auto& curve = reader.getEngine().getCurve();
+                const auto w = (float) getWidth(), h = (float) getHeight();
+                rg.setGradientFill (juce::ColourGradient (
+                    palette.accent.primary.withAlpha (curveAlpha * 0.3f * a), 0.0f, 0.25f * h,
+                    palette.accent.secondary.withAlpha (0.02f * a), 0.0f, h, false));
+                rg.fillPath (curvePath (curve, true, from, to));
+                rg.setGradientFill (
+                    palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * a));
+                rg.fillPath (stroke (curve, 1.4f));
+            };
 
-    if (post && postReader.getEngine().getAlive() > 0.0f)
-        paintMainCurve (g, postReader);
+            if (preAlive > 0.0f)
+            {
+                if (post)
+                {
+                    const auto& curve = preReader.getEngine().getCurve();
+                    rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.045f));
+                    rg.fillPath (curvePath (curve, true, from, to));
+                    rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.16f));
+                    rg.fillPath (stroke (curve, 1.0f));
+                }
+                else
+                    paintMainCurve (preReader, preAlive);
+            }
 
-    if (hoverFade.current > 0.001f && (pre || post))
-    {
-        const auto& engine = (post ? postReader : preReader).getEngine();
-        if (engine.getAlive() > 0.0f)
-        {
-            g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * engine.getAlive()));
-            g.strokePath (curvePath (engine.getPeakCurve(), false), juce::PathStrokeType (1.0f));
-        }
-    }
-}
+            if (postAlive > 0.0f)
+                paintMainCurve (postReader, postAlive);
 
-void SpectrumAnalyzer::paintMainCurve (juce::Graphics& g, const AnalyzerReader& reader) const
-{
-    const auto& palette = screenPalette();
-    const auto a = reader.getEngine().getAlive();
-    const auto& curve = reader.getEngine().getCurve();
-    const auto w = (float) getWidth(), h = (float) getHeight();
-
-    g.setGradientFill (juce::ColourGradient (palette.accent.primary.withAlpha (curveAlpha * 0.3f * a), 0.0f,
-                                             0.25f * h, palette.accent.secondary.withAlpha (0.02f * a), 0.0f,
-                                             h, false));
-    g.fillPath (curvePath (curve, true));
-
-    g.setGradientFill (palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * a));
-    g.strokePath (curvePath (curve, false), juce::PathStrokeType (1.4f));
+            if (hovered)
+            {
+                rg.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hoverEngine.getAlive()));
+                rg.fillPath (stroke (hoverEngine.getPeakCurve(), 1.0f));
+            }
+        });
 }
 
 void SpectrumAnalyzer::paintGrid (juce::Graphics& g) const

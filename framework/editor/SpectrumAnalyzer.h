@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
 
 namespace tamber
 {
@@ -74,10 +75,28 @@ private:
         }
     };
 
-    juce::Path curvePath (const std::vector<float>& levels, bool closed) const;
+    // What a paint shows of the curves, to repaint from one frame to the next only what differs.
+    struct Picture
+    {
+        bool preShown = false, postShown = false;
+        float preAlive = 0.0f, postAlive = 0.0f, hover = 0.0f;
+        std::vector<float> pre, post, peak; // the levels of the curves drawn (empty when not drawn)
+
+        bool sameStyle (const Picture& other) const
+        {
+            return preShown == other.preShown && postShown == other.postShown && preAlive == other.preAlive &&
+                   postAlive == other.postAlive && pre.size() == other.pre.size() &&
+                   post.size() == other.post.size() && peak.size() == other.peak.size();
+        }
+    };
+
+    /** The curve through the points that reach fromX .. toX, open or closed along the bottom. */
+    juce::Path curvePath (const std::vector<float>& levels, bool closed, float fromX, float toX) const;
     void paintGrid (juce::Graphics& g) const;
-    void paintMainCurve (juce::Graphics& g, const AnalyzerReader& reader) const;
     void repaintUncovered();
+    void takePicture (Picture& picture) const;
+    void repaintChanges (const Picture& before, const Picture& now);
+    static juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>> groups);
 
     std::optional<float> hoverX;
     AnimatedValue hoverFade { 0.0f, 0.0f, 120.0f };
@@ -90,6 +109,8 @@ private:
     bool curvesChangedLastFrame = false;
     FrameDelta frameDelta;
     PaintedSettings paintedSettings;
+    Picture lastPicture, picture;
+
     std::optional<FrameClock> vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)

@@ -4,6 +4,7 @@
 #include "editor/DesktopServices.h"
 #include "editor/Icons.h"
 #include "editor/NoDefaultFocusTraverser.h"
+#include "editor/RendererState.h"
 #include "editor/RenderingLibraries.h"
 #include "editor/SharedLookAndFeel.h"
 #include "editor/SkinChoice.h"
@@ -227,6 +228,12 @@ std::unique_ptr<juce::ComponentTraverser> TamberEditor::createKeyboardFocusTrave
 
 void TamberEditor::paint (juce::Graphics& g)
 {
+    // The content is opaque and paints all it covers. Where its pixels are whole device pixels (so no
+    // edge inside it leaves a pixel partly covered), nothing of this fill shows through it.
+    if (const auto state = softwareRendererState (g);
+        state && mapsOntoWholePixels (content.getTransform().followedBy (state->toDevice)))
+        g.excludeClipRegion (content.getBoundsInParent());
+
     g.fillAll (isSkin (Skin::black) ? colours::nearBlack : currentPalette().editorBackground);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/Colours.h"
 #include "editor/Fonts.h"
+#include "editor/PaintScale.h"
 #include "editor/Panels.h"
 #include "editor/PlatePainter.h"
 #include "editor/Skins.h"
@@ -154,9 +155,50 @@ void OutputStrip::updateMeter (double timestampSeconds)
     const auto now = currentlyShown();
     if (shown != now)
     {
+        repaintChanges (shown, now);
         shown = now;
-        repaint (getMeterRegion());
     }
+}
+
+void OutputStrip::repaintChanges (const std::optional<Shown>& before, const Shown& now)
+{
+    const auto region = getMeterRegion();
+    if (! before.has_value())
+    {
+        repaint (region);
+        return;
+    }
+
+    // Each part of the meter region repaints only when what it shows changed. The areas reach 2 px past
+    // what paint draws there: bar edges and hold lines are snapped to physical pixel rows.
+    juce::RectangleList<int> changed;
+    const auto add = [&] (juce::Rectangle<float> r)
+    { changed.add (r.expanded (2.0f).getSmallestIntegerContainer().getIntersection (region)); };
+    const auto bottom = meterArea.getBottom() - scaleInset;
+    const auto barTopY = [&] (float db) { return db > barFloorDb ? levelToY (db) : bottom; };
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto x = barX[c];
+        if (before->barDb[c] != now.barDb[c])
+        {
+            const auto a = barTopY (before->barDb[c]), b = barTopY (now.barDb[c]);
+            add (juce::Rectangle<float>::leftTopRightBottom (x, juce::jmin (a, b), x + barWidth,
+                                                             juce::jmax (a, b) + 1.0f));
+        }
+        if (before->holdDb[c] != now.holdDb[c])
+            for (const auto db : { before->holdDb[c], now.holdDb[c] })
+                if (db > barFloorDb)
+                    add ({ x, levelToY (db) - 0.75f, barWidth, 1.5f });
+        if (before->clipped[c] != now.clipped[c])
+            add (juce::Rectangle<float> (7.0f * lampRadius, 7.0f * lampRadius)
+                     .withCentre ({ lampX[c], lampY }));
+    }
+    if (before->maxDb != now.maxDb)
+        add (readoutArea);
+
+    for (const auto& r : changed)
+        repaint (r);
 }
 
 void OutputStrip::mouseDown (const juce::MouseEvent&)
@@ -185,7 +227,12 @@ void OutputStrip::resized()
 void OutputStrip::paint (juce::Graphics& g)
 {
     const auto f = finish ? finish() : Finish::purple;
-    paintBody (g, f);
+
+    // The body changes only with the finish, the size, the skin and the scale its plate renders at.
+    const auto key = juce::String (static_cast<int> (f)) + "/" + getLocalBounds().toString() + "/" +
+                     juce::String (currentPalette().skin) + "@" +
+                     juce::String (stablePaintScale (g, *this, 2.0f, 4.0f));
+    body.draw (g, getLocalBounds(), key, false, [this, f] (juce::Graphics& lg) { paintBody (lg, f); });
 
     const auto maxDb = ballistics.getMaxDb();
     drawValueWithUnit (g, readoutArea, maxDb > -100.0f ? withTypographicMinus (juce::String (maxDb, 1)) : "-",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/DeviceLayer.h"
 #include "editor/Finish.h"
 #include "editor/FrameDelta.h"
 #include "editor/JuceCompat.h"
@@ -78,6 +79,7 @@ private:
     };
 
     Shown currentlyShown() const;
+    void repaintChanges (const std::optional<Shown>& before, const Shown& now);
 
     LevelMeterSource& meter;
     std::vector<Knob*> knobs;
@@ -86,6 +88,7 @@ private:
     juce::Rectangle<float> meterArea;
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
+    DeviceLayer body; // paintBody at the device's pixels
     FrameDelta frameDelta;
     std::optional<Shown> shown;
     std::optional<FrameClock> vblank;

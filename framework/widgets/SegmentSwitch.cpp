@@ -108,7 +108,7 @@ void SegmentSwitch::paint (juce::Graphics& g)
         const juce::Rectangle<float> cap (left (selected), top, m, height);
         juce::Path capPath;
         capPath.addRoundedRectangle (cap, 2.0f);
-        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 3, { 0, 1 }).drawForPath (g, capPath);
+        capShadow.drawForPath (g, capPath);
 
         juce::ColourGradient fill (juce::Colours::white, 0.0f, top, juce::Colour (0xffb3b3ba), 0.0f,
                                    top + height, false);

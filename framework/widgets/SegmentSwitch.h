@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CachedDropShadow.h"
 #include "editor/Finish.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -51,6 +52,7 @@ private:
 
     const juce::StringArray segments;
     int selected = 0;
+    CachedDropShadow capShadow { juce::Colours::black.withAlpha (0.7f), 3, { 0, 1 } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SegmentSwitch)
 };

@@ -14,6 +14,7 @@
 #include "widgets/WheelSteps.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ostrel
@@ -50,6 +51,14 @@ namespace
     }
 
     bool isOn (const juce::AudioParameterBool* p) { return p != nullptr && p->get(); }
+
+    /** A float as text that tells every value apart. */
+    juce::String exactText (float v)
+    {
+        juce::uint32 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        return juce::String::toHexString ((int) bits);
+    }
 } // namespace
 
 //==============================================================================
@@ -276,15 +285,28 @@ void OstrelScreen::resized()
 
 void OstrelScreen::repaintUncovered()
 {
-    if (coveredArea.isEmpty())
+    // Everything is painted afresh: the meters show what they hold now.
+    for (int band = 0; band < numBands; ++band)
+    {
+        shownMeters[(size_t) band] = metersNow (band);
+        shownStatus[(size_t) band] = getStatusText (band);
+    }
+
+    juce::RectangleList<int> all;
+    if (! getLocalBounds().isEmpty())
+        all.add (getLocalBounds());
+    repaintUncovered (all);
+}
+
+void OstrelScreen::repaintUncovered (const juce::RectangleList<int>& area)
+{
+    if (coveredArea.isEmpty() && area.containsRectangle (getLocalBounds()))
     {
         repaint();
         return;
     }
 
-    juce::RectangleList<int> visible;
-    if (! getLocalBounds().isEmpty())
-        visible.add (getLocalBounds());
+    auto visible = area;
     for (const auto& r : coveredArea)
         visible.subtract (r);
     for (const auto& r : visible)
@@ -491,7 +513,6 @@ float OstrelScreen::applyWheelSteps (float& carry, const juce::MouseWheelDetails
 void OstrelScreen::updateMeters (double timestampSeconds)
 {
     const auto dt = frameDelta.next (timestampSeconds);
-    auto needsRepaint = false;
     juce::String key;
 
     for (int i = 0; i < numBands; ++i)
@@ -500,31 +521,18 @@ void OstrelScreen::updateMeters (double timestampSeconds)
         const auto level = processor.bandLevelDb[i].load (std::memory_order_relaxed);
 
         auto& r = reductionSmoothers[(size_t) i];
-        const auto oldBar = juce::jmax (r.value, -barDbLimit);
         r.target = reduction;
         r.step (dt);
-        if (std::abs (juce::jmax (r.value, -barDbLimit) - oldBar) * barPixelsPerDb > 0.05f)
-            needsRepaint = true;
 
         auto& l = levelSmoothers[(size_t) i];
-        const auto oldY = yForDb (l.value);
         l.target = juce::jmax (level, -66.0f);
         l.timeMs = l.target > l.value ? 30.0f : 320.0f;
         l.step (dt);
-        if (std::abs (yForDb (l.value) - oldY) > 0.3f)
-            needsRepaint = true;
 
         auto& history = reductionHistory[(size_t) i];
         auto& readout = readouts[(size_t) i];
         if (history.add (reduction, dt) || readout.isEmpty())
-        {
-            const auto text = decibelText (history.deepestDb);
-            if (text != readout)
-            {
-                readout = text;
-                needsRepaint = true;
-            }
-        }
+            readout = decibelText (history.deepestDb);
 
         key << (isSoloed (i) ? "1" : "0") << (isBypassed (i) ? "1" : "0");
     }
@@ -533,11 +541,96 @@ void OstrelScreen::updateMeters (double timestampSeconds)
     {
         soloBypassKey = key;
         repaintUncovered();
+        return;
     }
-    else if (needsRepaint)
+
+    // Where the meters moved since they were last shown: a bar by more than 0.05 px, a level tick by
+    // more than 0.3 px (or to the other side of its threshold), a status line's text.
+    juce::RectangleList<int> moved;
+    const auto add = [&] (juce::Rectangle<float> r)
     {
-        repaintUncovered();
+        if (! r.isEmpty())
+            moved.add (r.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    };
+    for (int i = 0; i < numBands; ++i)
+    {
+        auto& shown = shownMeters[(size_t) i];
+        const auto now = metersNow (i);
+
+        if (std::abs (now.barLength - shown.barLength) > 0.05f)
+        {
+            add (barArea (i, juce::jmax (now.barLength, shown.barLength)));
+            shown.barLength = now.barLength;
+        }
+
+        const auto threshold = thresholdDb[(size_t) i];
+        if (showsTick (i, now.levelDb) != showsTick (i, shown.levelDb) ||
+            (now.levelDb > threshold) != (shown.levelDb > threshold) ||
+            std::abs (yForDb (now.levelDb) - yForDb (shown.levelDb)) > 0.3f)
+        {
+            add (tickArea (i, shown.levelDb));
+            add (tickArea (i, now.levelDb));
+            shown.levelDb = now.levelDb;
+        }
+
+        const auto status = getStatusText (i);
+        if (status != shownStatus[(size_t) i])
+        {
+            add (statusArea (i, shownStatus[(size_t) i]));
+            add (statusArea (i, status));
+            shownStatus[(size_t) i] = status;
+        }
     }
+
+    if (! moved.isEmpty())
+        repaintUncovered (moved);
+}
+
+OstrelScreen::ShownMeters OstrelScreen::metersNow (int band) const
+{
+    return { juce::jlimit (0.0f, barDbLimit, -reductionSmoothers[(size_t) band].value) * barPixelsPerDb,
+             levelSmoothers[(size_t) band].value };
+}
+
+bool OstrelScreen::showsTick (int band, float levelDb) const
+{
+    const auto length = bandEdgeX (band + 1) - bandEdgeX (band) - 16.0f;
+    return ! isBypassed (band) && length >= 2.0f && levelDb > -60.0f && length > 30.0f;
+}
+
+// The areas below reach 2 px past what paintBandLabels and paintHandles draw (antialiasing, and glyphs
+// snapped to physical pixels).
+juce::Rectangle<float> OstrelScreen::barArea (int band, float length) const
+{
+    const auto left = bandEdgeX (band), right = bandEdgeX (band + 1);
+    if (length <= 0.0f || right - left - 16.0f <= 1.0f)
+        return {};
+    return juce::Rectangle<float>::leftTopRightBottom (left + 8.0f, barTop, right - 8.0f,
+                                                       barTop + length + 0.5f)
+        .expanded (2.0f);
+}
+
+juce::Rectangle<float> OstrelScreen::tickArea (int band, float levelDb) const
+{
+    if (! showsTick (band, levelDb))
+        return {};
+    const auto centre = (bandEdgeX (band) + bandEdgeX (band + 1)) / 2.0f;
+    const auto y = juce::jmax (yForDb (levelDb), yForDb (0.0f)) - 1.0f;
+    return juce::Rectangle<float> (centre - 11.0f, y, 22.0f, 2.0f).expanded (2.0f);
+}
+
+juce::Rectangle<float> OstrelScreen::statusArea (int band, const juce::String& status) const
+{
+    if (status.isEmpty())
+        return {};
+    const auto font = tamber::labelFont (13.0f, 2);
+    const auto w = std::ceil (font.getStringWidthFloat (status));
+    const auto minX = 4.0f, maxX = plotArea.getRight() - 4.0f;
+    const auto centre = (bandEdgeX (band) + bandEdgeX (band + 1)) / 2.0f;
+    const auto x = juce::jlimit (minX, juce::jmax (minX, maxX - w), centre - w / 2.0f);
+    return juce::Rectangle<float>::leftTopRightBottom (x, 120.0f - font.getAscent(), x + w,
+                                                       120.0f + font.getDescent())
+        .expanded (3.0f);
 }
 
 //==============================================================================
@@ -551,12 +644,20 @@ void OstrelScreen::paint (juce::Graphics& g)
         paintGrid (scale);
         gridCacheKey = key;
     }
-    tamber::snapToPhysicalPixels (g, *this, gridCache, {}, scale);
 
+    // The grid with the selected band's highlight: the same until the grid, the selection or a
+    // crossover changes.
     const auto left = bandEdgeX (selectedBand), right = bandEdgeX (selectedBand + 1);
-    g.setGradientFill (juce::ColourGradient (light.withAlpha (0.3f), left, 0.0f, light.withAlpha (0.14f),
-                                             right, plotArea.getBottom(), false));
-    g.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, plotArea.getHeight()));
+    const auto baseKey = key + "/" + exactText (left) + "," + exactText (right);
+    base.draw (g, getLocalBounds(), baseKey, true,
+               [&] (juce::Graphics& lg)
+               {
+                   tamber::snapToPhysicalPixels (lg, *this, gridCache, {}, scale, gridCopy);
+                   lg.setGradientFill (juce::ColourGradient (light.withAlpha (0.3f), left, 0.0f,
+                                                             light.withAlpha (0.14f), right,
+                                                             plotArea.getBottom(), false));
+                   lg.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, plotArea.getHeight()));
+               });
 }
 
 void OstrelScreen::paintGrid (float scale)
@@ -628,10 +729,7 @@ void OstrelScreen::paintBandLabels (juce::Graphics& g)
         const auto soloed = isSoloed (i), bypassed = isBypassed (i);
         const auto silenced = anySolo && ! soloed;
 
-        const auto length =
-            bypassed
-                ? 0.0f
-                : juce::jlimit (0.0f, barDbLimit, -reductionSmoothers[(size_t) i].value) * barPixelsPerDb;
+        const auto length = bypassed ? 0.0f : shownMeters[(size_t) i].barLength;
         const juce::Rectangle<float> bar (left + 8.0f, barTop, right - left - 16.0f, length);
         if (bar.getWidth() > 1.0f && bar.getHeight() > 0.3f)
         {
@@ -685,7 +783,7 @@ void OstrelScreen::paintHandles (juce::Graphics& g)
         const auto alpha = isHot ({ HandleKind::threshold, i }) ? 0.95f : i == selectedBand ? 0.7f : 0.35f;
         tamber::drawDashedGuide (g, { left, y, right, y }, alpha, 4.0f, 3.0f);
 
-        const auto level = levelSmoothers[(size_t) i].value;
+        const auto level = shownMeters[(size_t) i].levelDb;
         if (level > -60.0f && right - left > 30.0f)
         {
             g.setColour (tamber::colours::glassText.withAlpha (level > threshold ? 0.85f : 0.35f));
@@ -739,6 +837,12 @@ void OstrelScreen::drawThresholdDiamond (juce::Graphics& g, juce::Point<float> c
 {
     const auto s = (selected ? 7.0f : 5.5f) * (hot ? 1.2f : 1.0f);
     const auto m = (selected || hot) ? 1.0f : 0.7f;
+
+    const auto reach = s + 2.5f + 1.0f;
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+                                      .withCentre (centre)
+                                      .getSmallestIntegerContainer()))
+        return;
 
     g.setColour (light.withAlpha ((hot ? 0.14f : 0.08f) * m));
     g.fillPath (diamond (centre, s + 2.5f));

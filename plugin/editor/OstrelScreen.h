@@ -1,7 +1,9 @@
 #pragma once
 
+#include "editor/DeviceLayer.h"
 #include "editor/FrameDelta.h"
 #include "editor/JuceCompat.h"
+#include "editor/PhysicalPixelCopy.h"
 #include "editor/SpectrumAnalyzer.h"
 #include "engine/OstrelProcessor.h"
 
@@ -148,6 +150,22 @@ private:
     bool isSoloed (int band) const;
     bool isBypassed (int band) const;
 
+    /** One band's meters as the screen shows them: the smoothed meters as they were when they last
+        moved past the repaint thresholds (or everything was repainted). Painting draws these, so that a
+        frame repaints just where they changed and every paint, partial or whole, agrees. */
+    struct ShownMeters
+    {
+        float barLength = 0.0f; // px
+        float levelDb = -66.0f;
+    };
+
+    ShownMeters metersNow (int band) const;
+    bool showsTick (int band, float levelDb) const;
+    juce::Rectangle<float> barArea (int band, float length) const;
+    juce::Rectangle<float> tickArea (int band, float levelDb) const;
+    juce::Rectangle<float> statusArea (int band, const juce::String& status) const;
+    void repaintUncovered (const juce::RectangleList<int>& area);
+
     void paintGrid (float scale);
     void paintBandLabels (juce::Graphics& g);
     void paintHandles (juce::Graphics& g);
@@ -175,8 +193,12 @@ private:
     std::array<ReductionHistory, numBands> reductionHistory;
     std::array<juce::String, numBands> readouts;
     juce::String soloBypassKey;
+    std::array<ShownMeters, numBands> shownMeters;
+    std::array<juce::String, numBands> shownStatus;
     juce::Image gridCache;
     juce::String gridCacheKey;
+    tamber::PhysicalPixelCopy gridCopy;
+    tamber::DeviceLayer base; // the grid with the selected band's highlight
     tamber::FrameDelta frameDelta;
     tamber::FrameClock frameClock;
 

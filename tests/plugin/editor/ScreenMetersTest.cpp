@@ -173,6 +173,29 @@ namespace
         EXPECT_EQ (screen->getGridCache().getHeight(), 500 * 3);
     }
 
+    TEST_F (ScreenMeters, PaintedGridFollowsEachRenderAtScalesThatResampleIt)
+    {
+        // The brightest pixel where the -72 dB label sits, in a snapshot of the screen at the scale.
+        const auto labelInk = [this] (float scale)
+        {
+            const auto image = tamber::test::snapshot (*screen, scale);
+            auto most = 0.0f;
+            for (int y = (int) (462.0f * scale); y < (int) (473.0f * scale); ++y)
+                for (int x = (int) (6.0f * scale); x < (int) (30.0f * scale); ++x)
+                    most = juce::jmax (most, image.getPixelAt (x, y).getBrightness());
+            return most;
+        };
+
+        for (const auto scale : { 1.0f, 1.5f, 1.0f })
+        {
+            EXPECT_GT (labelInk (scale), 0.4f) << scale;
+            tamber::setAnalyzerRange (60.0f);
+            EXPECT_LT (labelInk (scale), 0.2f) << "the grid rendered without the -72 dB guide, at " << scale;
+            tamber::resetAnalyzerSettings();
+            EXPECT_GT (labelInk (scale), 0.4f) << scale;
+        }
+    }
+
     /** A transparent child that counts how often it is painted. */
     struct PaintCounter : juce::Component
     {

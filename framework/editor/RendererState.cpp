@@ -1,0 +1,113 @@
+#include "editor/RendererState.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tamber
+{
+namespace
+{
+    /** JUCE keeps the renderer's state in a protected member; a pointer to that member, formed in this
+        never-constructed subclass, reads it from any software renderer.
+    */
+    struct SoftwareRendererAccess : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        static const juce::RenderingHelpers::SoftwareRendererSavedState*
+        state (juce::LowLevelGraphicsContext& c)
+        {
+            auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&c);
+            if (renderer == nullptr)
+                return nullptr;
+            constexpr auto states = &SoftwareRendererAccess::stack;
+            return (renderer->*states).operator->();
+        }
+    };
+
+    bool isWhole (float v) { return std::floor (v) == v; }
+} // namespace
+
+std::optional<RendererState> softwareRendererState (juce::Graphics& g)
+{
+    const auto* state = SoftwareRendererAccess::state (g.getInternalContext());
+    if (state == nullptr)
+        return std::nullopt;
+    return RendererState { state->transform.getTransform(), state->interpolationQuality };
+}
+
+std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g)
+{
+    using Regions = juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>;
+    const auto* state = SoftwareRendererAccess::state (g.getInternalContext());
+    if (state == nullptr || state->clip == nullptr)
+        return std::nullopt;
+    if (const auto* list = dynamic_cast<const Regions::RectangleListRegion*> (state->clip.get()))
+        return list->clip;
+    return std::nullopt;
+}
+
+void paintEachClipRectangle (juce::Graphics& g,
+                             const std::function<void (juce::Graphics&, juce::Rectangle<int>)>& paint)
+{
+    const auto state = softwareRendererState (g);
+    const auto rectangles = deviceClipRectangles (g);
+    if (! state || ! rectangles || rectangles->getNumRectangles() < 2 || state->toDevice.mat01 != 0.0f ||
+        state->toDevice.mat10 != 0.0f || state->toDevice.isSingularity())
+    {
+        paint (g, g.getClipBounds());
+        return;
+    }
+
+    // Each rectangle in the context's units, which must be whole: reduced to it, the clip is then that
+    // rectangle exactly.
+    const auto toContext = state->toDevice.inverted();
+    std::vector<juce::Rectangle<int>> inContext;
+    for (const auto& r : *rectangles)
+    {
+        const auto mapped = r.toFloat().transformedBy (toContext);
+        const auto whole = mapped.toNearestInt();
+        if (whole.toFloat() != mapped)
+        {
+            paint (g, g.getClipBounds());
+            return;
+        }
+        inContext.push_back (whole);
+    }
+
+    for (const auto& r : inContext)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (r))
+            paint (g, r);
+    }
+}
+
+void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
+                        juce::Point<int> devicePosition)
+{
+    // Low quality makes JUCE round the (nearly whole) translation to whole pixels and blit.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    const auto toContext = state.toDevice.inverted();
+    const auto blit = [&] (const juce::Image& part, juce::Point<int> at)
+    {
+        g.drawImageTransformed (
+            part, juce::AffineTransform::translation (at.toFloat()).followedBy (toContext), false);
+    };
+
+    const auto area = image.getBounds() + devicePosition;
+    if (const auto rectangles = deviceClipRectangles (g); rectangles && rectangles->getNumRectangles() > 1)
+    {
+        for (const auto& r : *rectangles)
+            if (const auto part = r.getIntersection (area); ! part.isEmpty())
+                blit (image.getClippedImage (part - devicePosition), part.getPosition());
+        return;
+    }
+    blit (image, devicePosition);
+}
+
+bool mapsOntoWholePixels (const juce::AffineTransform& t)
+{
+    return t.mat01 == 0.0f && t.mat10 == 0.0f && isWhole (t.mat00) && isWhole (t.mat11) &&
+           isWhole (t.mat02) && isWhole (t.mat12);
+}
+} // namespace tamber

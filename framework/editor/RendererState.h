@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <optional>
+
+namespace tamber
+{
+/** What JUCE's software renderer holds for the graphics context's current state. */
+struct RendererState
+{
+    juce::AffineTransform toDevice; // from the context's coordinates to its image's pixels
+    juce::Graphics::ResamplingQuality quality;
+};
+
+/** The context's state while JUCE's software renderer paints it; none for other renderers. */
+std::optional<RendererState> softwareRendererState (juce::Graphics& g);
+
+/** The rectangles (in device pixels) of the context's clip region while JUCE's software renderer paints
+    it and the clip is a list of rectangles; none otherwise (an antialiased clip, another renderer).
+*/
+std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g);
+
+/** Calls paint once for each rectangle of the context's clip region, with the clip reduced to that
+    rectangle alone and the rectangle (in the context's coordinates) passed along; or once, as it is,
+    with the clip's bounds, when the clip is not a list of rectangles that lie on whole units of the
+    context. Filling a path that spans a clip of many rectangles costs JUCE's software renderer a pass
+    over the path's rows for each of them (and scales its coverage by 255/256 in every row such a pass
+    cuts); over a single rectangle it costs neither. Each pixel is painted by one call only.
+*/
+void paintEachClipRectangle (juce::Graphics& g,
+                             const std::function<void (juce::Graphics&, juce::Rectangle<int> area)>& paint);
+
+/** Blits the image with its top-left on the device pixel, at the brush's opacity. Over a clip of many
+    rectangles it blits the part within each rectangle by itself: JUCE clips a blit to each of the clip's
+    rectangles in turn, row by row, and scales its coverage by 255/256 in every row such a cut crosses.
+*/
+void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
+                        juce::Point<int> devicePosition);
+
+/** True when the transform maps whole units onto whole device pixels: no rotation, whole-number scales
+    and a whole-pixel translation.
+*/
+bool mapsOntoWholePixels (const juce::AffineTransform& t);
+} // namespace tamber
