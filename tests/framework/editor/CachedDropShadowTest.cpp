@@ -1,5 +1,7 @@
 #include "editor/CachedDropShadow.h"
 
+#include "TestImages.h"
+
 #include <gtest/gtest.h>
 
 namespace tamber
@@ -14,15 +16,6 @@ namespace
         g.addTransform (juce::AffineTransform::scale (scale));
         painter (g);
         return image;
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
     }
 
     TEST (CachedDropShadow, DrawsWhatJuceDrawsAndRendersOnlyForNewBounds)
@@ -40,11 +33,11 @@ namespace
                                            [&] (juce::Graphics& g) {
                                                juce::DropShadow (colour, 3, { 0, 1 }).drawForPath (g, path);
                                            });
-                EXPECT_TRUE (samePixels (
+                EXPECT_TRUE (test::samePixels (
                     paint (scale, [&] (juce::Graphics& g) { cached.drawForPath (g, path); }), direct))
                     << scale;
 
-                EXPECT_TRUE (samePixels (
+                EXPECT_TRUE (test::samePixels (
                     paint (scale, [&] (juce::Graphics& g) { cached.drawForPath (g, path); }), direct))
                     << "drawn again from the kept mask, at " << scale;
             }

@@ -4,6 +4,8 @@
 #include "editor/PlatePainter.h"
 #include "editor/TextPainters.h"
 
+#include "TestImages.h"
+
 #include <gtest/gtest.h>
 
 namespace tamber
@@ -51,20 +53,6 @@ namespace
         return image;
     }
 
-    int largestDifference (const juce::Image& a, const juce::Image& b)
-    {
-        auto most = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                for (const auto d :
-                     { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue() })
-                    most = juce::jmax (most, std::abs (d));
-            }
-        return most;
-    }
-
     TEST (DeviceLayer, PaintsWhatItsPartsPaintInPlace)
     {
         juce::Component parent;
@@ -81,7 +69,7 @@ namespace
                 const auto direct = paintedAt (parent, scale, clipped);
                 parts.asLayer = true;
                 const auto layered = paintedAt (parent, scale, clipped);
-                EXPECT_EQ (largestDifference (direct, layered), 0) << scale;
+                EXPECT_EQ (test::largestColourDifference (direct, layered), 0) << scale;
             }
         }
     }

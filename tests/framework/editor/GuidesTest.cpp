@@ -1,6 +1,8 @@
 #include "editor/Guides.h"
 #include "editor/Colours.h"
 
+#include "TestImages.h"
+
 #include <gtest/gtest.h>
 
 namespace tamber
@@ -17,15 +19,6 @@ namespace
         g.addTransform (juce::AffineTransform::scale (scale));
         painter (g);
         return image;
-    }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
     }
 
     TEST (Guides, DashedAndDottedGuidesArePaintedAsJuceDashesThem)
@@ -52,7 +45,7 @@ namespace
                                                           g.setColour (colours::guide.withAlpha (alpha));
                                                           g.drawDashedLine (line, pattern, 2, 1.2f, 0);
                                                       });
-                        EXPECT_TRUE (samePixels (dashed, reference)) << "dashed " << label;
+                        EXPECT_TRUE (test::samePixels (dashed, reference)) << "dashed " << label;
 
                         const auto dotted = paint (
                             format, scale, [&] (juce::Graphics& g) { drawDottedGuide (g, line, alpha); });
@@ -64,7 +57,7 @@ namespace
                                        g.setColour (colours::guide.withAlpha (alpha));
                                        g.drawDashedLine (line, pattern, 2, 1.0f, 0);
                                    });
-                        EXPECT_TRUE (samePixels (dotted, dottedReference)) << "dotted " << label;
+                        EXPECT_TRUE (test::samePixels (dotted, dottedReference)) << "dotted " << label;
                     }
     }
 } // namespace

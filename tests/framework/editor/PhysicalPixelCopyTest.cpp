@@ -1,5 +1,7 @@
 #include "editor/PhysicalPixelCopy.h"
 
+#include "TestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -38,20 +40,6 @@ namespace
                                                  (float) w, (float) h, false));
         g.fillAll();
         return image;
-    }
-
-    int largestDifference (const juce::Image& a, const juce::Image& b)
-    {
-        auto most = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-            {
-                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-                for (const auto d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(),
-                                      p.getBlue() - q.getBlue(), p.getAlpha() - q.getAlpha() })
-                    most = juce::jmax (most, std::abs (d));
-            }
-        return most;
     }
 
     struct Case
@@ -113,7 +101,7 @@ namespace
                                        " at " + c.at.toString() +
                                        (source.hasAlphaChannel() ? " ARGB" : " RGB") + " onto " +
                                        (format == juce::Image::RGB ? "RGB" : "ARGB");
-                    EXPECT_LE (largestDifference (direct, copied), exact ? 0 : 1) << label;
+                    EXPECT_LE (test::largestColourDifference (direct, copied), exact ? 0 : 1) << label;
                     EXPECT_TRUE (copy.getCopy().isValid()) << label;
                 }
     }
@@ -189,7 +177,7 @@ namespace
                     else
                         copy.draw (g, source, t);
                 }
-                EXPECT_EQ (largestDifference (direct, copied), 0) << opacity;
+                EXPECT_EQ (test::largestColourDifference (direct, copied), 0) << opacity;
                 EXPECT_EQ (copy.getCopiesMade(), 1);
             }
 

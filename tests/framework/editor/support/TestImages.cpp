@@ -83,4 +83,17 @@ int colourDistance (juce::Colour a, juce::Colour b)
         std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
         std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
 }
+
+int largestColourDifference (const juce::Image& a, const juce::Image& b)
+{
+    jassert (a.getBounds() == b.getBounds());
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+    auto most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            most = juce::jmax (most, colourDistance (pa.getPixelColour (x, y).withAlpha ((juce::uint8) 255),
+                                                     pb.getPixelColour (x, y).withAlpha ((juce::uint8) 255)));
+    return most;
+}
 } // namespace tamber::test

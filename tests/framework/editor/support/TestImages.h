@@ -41,4 +41,7 @@ bool samePixels (const juce::Image& a, const juce::Image& b);
 
 /** The largest difference of any channel between the two colours. */
 int colourDistance (juce::Colour a, juce::Colour b);
+
+/** The largest difference of a red, green or blue channel between two images of one size. */
+int largestColourDifference (const juce::Image& a, const juce::Image& b);
 } // namespace tamber::test
