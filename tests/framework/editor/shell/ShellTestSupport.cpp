@@ -99,6 +99,11 @@ void ShellTest::open (std::optional<Skin> skin)
     shown = std::make_unique<OnDesktop> (*frame);
     input = std::make_unique<PeerInput> (*frame);
     input->movesPointer = true;
+
+    // JUCE's mouse source still holds where an earlier test's input left it, and the fake move it
+    // sends when a window appears (late, on a busy machine) would hover what lies there now.
+    input->move ({ -10.0f, -10.0f });
+    pump (10);
 }
 
 void ShellTest::close()
