@@ -25,6 +25,12 @@ namespace
     };
 
     bool isWhole (float v) { return std::floor (v) == v; }
+
+    bool isOneRectangle (juce::Graphics& g)
+    {
+        const auto rectangles = deviceClipRectangles (g);
+        return rectangles && rectangles->getNumRectangles() == 1;
+    }
 } // namespace
 
 std::optional<RendererState> softwareRendererState (juce::Graphics& g)
@@ -87,7 +93,7 @@ void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& cove
 {
     const auto bounds = g.getClipBounds();
     const auto state = softwareRendererState (g);
-    if (! state || state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f ||
+    if (! state || state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f || ! isOneRectangle (g) ||
         ! covered.intersectsRectangle (bounds))
     {
         paintEachClipRectangle (g, paint);
@@ -136,8 +142,7 @@ void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& cove
 void excludeWholePixelRectangles (juce::Graphics& g, const juce::RectangleList<int>& area)
 {
     const auto state = softwareRendererState (g);
-    if (! state || state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f ||
-        ! deviceClipRectangles (g))
+    if (! state || state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f || ! isOneRectangle (g))
         return;
 
     for (const auto& r : area)

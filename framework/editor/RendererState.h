@@ -35,8 +35,9 @@ void paintEachClipRectangle (juce::Graphics& g,
 /** Calls paintEachClipRectangle for each band of rows of the clip's bounds less the covered area (in the
     context's coordinates), the clip reduced to the band; a band that ends at the covered area on its
     right reaches a unit into it, where the loss of coverage along a clip's right edge cannot show. Where
-    a band would not lie on whole device pixels, the whole clip is painted as by paintEachClipRectangle.
-    For paths beneath something opaque: bands of whole rows leave no cut in what shows.
+    a band would not lie on whole device pixels, or the clip is not one rectangle (a frame's repaint,
+    which leaves the covered area out itself), the clip is painted as by paintEachClipRectangle. For paths
+    beneath something opaque: bands of whole rows leave no cut in what shows.
 */
 void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& covered,
                          const std::function<void (juce::Graphics&, juce::Rectangle<int> area)>& paint);
@@ -48,10 +49,11 @@ void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& cove
 void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
                         juce::Point<int> devicePosition);
 
-/** Takes the rectangles (in the context's coordinates) out of the clip while JUCE's software renderer
-    paints and each lands on whole device pixels; others stay in it. For areas something opaque covers:
-    the clip stays a list of rectangles, which fills of rectangles and blits keep to exactly, and
-    paintEachClipRectangle paints paths over one by one.
+/** Takes the rectangles (in the context's coordinates) out of a clip of one rectangle while JUCE's
+    software renderer paints and each lands on whole device pixels; others stay in it. For areas
+    something opaque covers: the clip becomes a list of rectangles, which fills of rectangles and blits
+    keep to exactly. A clip of several rectangles (a frame's repaint, which leaves such areas out itself)
+    is left as it is: cutting it further costs more than it saves.
 */
 void excludeWholePixelRectangles (juce::Graphics& g, const juce::RectangleList<int>& area);
 
