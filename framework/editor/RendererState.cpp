@@ -1,5 +1,6 @@
 #include "editor/RendererState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +25,12 @@ namespace
     };
 
     bool isWhole (float v) { return std::floor (v) == v; }
+
+    bool isOneRectangle (juce::Graphics& g)
+    {
+        const auto rectangles = deviceClipRectangles (g);
+        return rectangles && rectangles->getNumRectangles() == 1;
+    }
 } // namespace
 
 std::optional<RendererState> softwareRendererState (juce::Graphics& g)
@@ -78,6 +85,71 @@ void paintEachClipRectangle (juce::Graphics& g,
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (r))
             paint (g, r);
+    }
+}
+
+void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& covered,
+                         const std::function<void (juce::Graphics&, juce::Rectangle<int>)>& paint)
+{
+    const auto bounds = g.getClipBounds();
+    const auto state = softwareRendererState (g);
+    if (! state || state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f || ! isOneRectangle (g) ||
+        ! covered.intersectsRectangle (bounds))
+    {
+        paintEachClipRectangle (g, paint);
+        return;
+    }
+
+    // Rows split where a covered rectangle starts or ends; within a band, the spans between them.
+    std::vector<int> rows { bounds.getY(), bounds.getBottom() };
+    for (const auto& c : covered)
+        for (const auto y : { c.getY(), c.getBottom() })
+            if (y > bounds.getY() && y < bounds.getBottom())
+                rows.push_back (y);
+    std::sort (rows.begin(), rows.end());
+    rows.erase (std::unique (rows.begin(), rows.end()), rows.end());
+
+    std::vector<juce::Rectangle<int>> bands;
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+    {
+        const juce::Rectangle<int> band (bounds.getX(), rows[i], bounds.getWidth(), rows[i + 1] - rows[i]);
+        juce::RectangleList<int> spans (band);
+        for (const auto& c : covered)
+            if (c.intersects (band))
+                spans.subtract (c.withY (band.getY()).withHeight (band.getHeight()));
+        for (const auto& span : spans)
+            bands.push_back (span.getRight() < bounds.getRight() ? span.withTrimmedRight (-1) : span);
+    }
+
+    for (const auto& band : bands)
+    {
+        const auto mapped = band.toFloat().transformedBy (state->toDevice);
+        if (mapped.toNearestInt().toFloat() != mapped)
+        {
+            paintEachClipRectangle (g, paint);
+            return;
+        }
+    }
+
+    for (const auto& band : bands)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (g.reduceClipRegion (band))
+            paintEachClipRectangle (g, paint);
+    }
+}
+
+void excludeWholePixelRectangles (juce::Graphics& g, const juce::RectangleList<int>& area)
+{
+    const auto state = softwareRendererState (g);
+    if (! state || state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f || ! isOneRectangle (g))
+        return;
+
+    for (const auto& r : area)
+    {
+        const auto mapped = r.toFloat().transformedBy (state->toDevice);
+        if (mapped.toNearestInt().toFloat() == mapped)
+            g.excludeClipRegion (r);
     }
 }
 

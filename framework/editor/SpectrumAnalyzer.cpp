@@ -346,9 +346,10 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         return;
 
     // A frame repaints a few areas along the curves: each is filled with the part of the curves that
-    // reaches it, strokes as the outlines Graphics::strokePath fills.
-    paintEachClipRectangle (
-        g,
+    // reaches it, strokes as the outlines Graphics::strokePath fills. What the owner's opaque parts hide
+    // is left out.
+    paintAroundCovered (
+        g, coveredArea,
         [&] (juce::Graphics& rg, juce::Rectangle<int> area)
         {
             const auto& palette = screenPalette();

@@ -8,6 +8,7 @@
 #include "editor/Guides.h"
 #include "editor/Layout.h"
 #include "editor/PaintScale.h"
+#include "editor/RendererState.h"
 #include "editor/TextPainters.h"
 #include "editor/TextTransforms.h"
 #include "editor/UiSettings.h"
@@ -636,6 +637,7 @@ juce::Rectangle<float> OstrelScreen::statusArea (int band, const juce::String& s
 //==============================================================================
 void OstrelScreen::paint (juce::Graphics& g)
 {
+    tamber::excludeWholePixelRectangles (g, coveredArea);
     const auto scale = tamber::stablePaintScale (g, *this, 2.0f, 4.0f);
     const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" +
                      juce::String (scale, 2) + "/" + juce::String (tamber::getAnalyzerRange(), 1);
@@ -703,11 +705,15 @@ void OstrelScreen::paintGrid (float scale)
 
 void OstrelScreen::paintOverChildren (juce::Graphics& g)
 {
-    g.setColour (juce::Colours::black.withAlpha (0.36f));
-    for (int band = 0; band < numBands; ++band)
-        if (band != selectedBand)
-            g.fillRect (juce::Rectangle<float> (
-                bandEdgeX (band), 0.0f, bandEdgeX (band + 1) - bandEdgeX (band), plotArea.getHeight()));
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        tamber::excludeWholePixelRectangles (g, coveredArea);
+        g.setColour (juce::Colours::black.withAlpha (0.36f));
+        for (int band = 0; band < numBands; ++band)
+            if (band != selectedBand)
+                g.fillRect (juce::Rectangle<float> (
+                    bandEdgeX (band), 0.0f, bandEdgeX (band + 1) - bandEdgeX (band), plotArea.getHeight()));
+    }
 
     paintBandLabels (g);
     paintHandles (g);
