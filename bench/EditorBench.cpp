@@ -63,14 +63,19 @@ struct OpenEditor
         }
     }
 
-    /** The frame callbacks that display refreshes run. */
-    void frame()
+    /** The frame callbacks that display refreshes run, one frame later. */
+    void frameCallbacks()
     {
-        process();
         time += 1.0 / 60.0;
         editor->screen.updateMeters (time);
         editor->screen.analyzer.onFrame (time);
         editor->outputStrip.updateMeter (time);
+    }
+
+    void frame()
+    {
+        process();
+        frameCallbacks();
     }
 
     static constexpr double sampleRate = 48000.0;
@@ -121,10 +126,7 @@ void frame (benchmark::State& state)
         state.PauseTiming();
         open.process();
         state.ResumeTiming();
-        open.time += 1.0 / 60.0;
-        open.editor->screen.updateMeters (open.time);
-        open.editor->screen.analyzer.onFrame (open.time);
-        open.editor->outputStrip.updateMeter (open.time);
+        open.frameCallbacks();
 
         for (const auto& r : open.window->paintPending())
             pixels += (double) r.getWidth() * (double) r.getHeight();
@@ -146,10 +148,7 @@ void movingArea (benchmark::State& state)
         open.window->paintPending(); // what the previous frame asked for, so that nothing piles up
         open.process();
         state.ResumeTiming();
-        open.time += 1.0 / 60.0;
-        open.editor->screen.updateMeters (open.time);
-        open.editor->screen.analyzer.onFrame (open.time);
-        open.editor->outputStrip.updateMeter (open.time);
+        open.frameCallbacks();
 
         juce::Graphics g (image);
         g.reduceClipRegion (area);
