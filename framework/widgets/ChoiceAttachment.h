@@ -10,7 +10,8 @@ namespace tamber::vesk
     its menu and steps through them with the keys; each choice is one complete parameter gesture (one
     undo step). The help text follows the choice when helpTexts has one for it.
 
-    Declare it after its dropdown: the callbacks it installs there refer to it.
+    Declare it after its dropdown: the callbacks it installs there refer to it. Should the dropdown
+    go first, the binding leaves it alone.
 */
 class ChoiceAttachment
 {
@@ -23,7 +24,7 @@ private:
     void parameterChanged();
     void fillMenu (juce::PopupMenu& menu);
 
-    GlassDropdown& dropdown;
+    juce::Component::SafePointer<GlassDropdown> dropdown;
     juce::AudioParameterChoice& parameter;
     const juce::StringArray helpTexts;
     juce::ParameterAttachment attachment;

@@ -10,7 +10,8 @@ namespace tamber::vesk
     used): the switch shows the parameter, and each pick is one complete parameter gesture. A
     one-segment switch is on while its segment is selected; a switch of two or more is on at segment 1.
 
-    Declare it after its switch: the callback it installs there refers to it.
+    Declare it after its switch: the callback it installs there refers to it. Should the switch go
+    first, the binding leaves it alone.
 */
 class SwitchAttachment
 {
@@ -23,7 +24,7 @@ private:
     void parameterChanged (float value);
     void picked (int index);
 
-    SegmentSwitch& segmentSwitch;
+    juce::Component::SafePointer<SegmentSwitch> segmentSwitch;
     juce::ParameterAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE (SwitchAttachment)

@@ -237,17 +237,30 @@ namespace
         EXPECT_FALSE (window.input().key (downKey));
     }
 
-    TEST_F (Vesk, MenuActionOfADeletedDropdownDoesNothing)
+    TEST_F (Vesk, ADeletedControlIsLeftAloneByItsMenuItsBindingAndTheHost)
     {
         test::Compressor compressor;
         auto dropdown = std::make_unique<GlassDropdown>();
-        vesk::ChoiceAttachment attachment (*dropdown, compressor.choice ("detection"), compressor.undo());
-        juce::PopupMenu menu;
-        dropdown->fillMenu (menu);
-        dropdown.reset();
+        auto sidechain =
+            std::make_unique<SegmentSwitch> (juce::StringArray { "OFF", "ON" }, "External sidechain");
+        {
+            vesk::ChoiceAttachment attachment (*dropdown, compressor.choice ("detection"), compressor.undo());
+            vesk::SwitchAttachment switchAttachment (*sidechain, compressor.parameter ("externalSc"),
+                                                     compressor.undo());
+            juce::PopupMenu menu;
+            dropdown->fillMenu (menu);
+            dropdown.reset();
+            sidechain.reset();
 
-        findItem (menu, "RMS")->action();
-        EXPECT_EQ (compressor.choice ("detection").getIndex(), 0);
+            findItem (menu, "RMS")->action();
+            EXPECT_EQ (compressor.choice ("detection").getIndex(), 0);
+
+            // The host still moves the parameters; the bindings then go (AddressSanitizer builds
+            // catch a binding that reaches its deleted control).
+            compressor.hostSets ("detection", 1.0f);
+            compressor.hostSets ("externalSc", 1.0f);
+        }
+        EXPECT_EQ (compressor.choice ("detection").getIndex(), 1);
     }
 
     TEST_F (Vesk, SwitchAttachmentShowsAndWritesTheParameter)
