@@ -8,14 +8,6 @@
 
 namespace tamber
 {
-namespace
-{
-    bool isPlainReturn (const juce::KeyPress& key)
-    {
-        return key.getKeyCode() == juce::KeyPress::returnKey && ! key.getModifiers().isAnyModifierKeyDown();
-    }
-} // namespace
-
 IconButton::IconButton (const juce::Path& iconToUse, const juce::String& help)
     : icon (iconToUse)
 {

@@ -45,8 +45,7 @@ void PearlKey::mouseDown (const juce::MouseEvent&)
 
 bool PearlKey::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled() || key.getKeyCode() != juce::KeyPress::returnKey ||
-        key.getModifiers().isAnyModifierKeyDown())
+    if (! isEnabled() || ! isPlainReturn (key))
         return false;
     press();
     return true;

@@ -39,4 +39,9 @@ std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& compo
 {
     return std::make_unique<vesk::PressHandler> (component, role, std::move (press), std::move (getState));
 }
+
+bool isPlainReturn (const juce::KeyPress& key)
+{
+    return key.getKeyCode() == juce::KeyPress::returnKey && ! key.getModifiers().isAnyModifierKeyDown();
+}
 } // namespace tamber

@@ -31,4 +31,7 @@ std::unique_ptr<juce::AccessibilityHandler> pressHandler (juce::Component& compo
                                                           juce::AccessibilityRole role,
                                                           std::function<void()> press,
                                                           std::function<juce::AccessibleState()> getState);
+
+/** True for Return with no modifier: the key that presses a framework button. */
+bool isPlainReturn (const juce::KeyPress& key);
 } // namespace tamber

@@ -84,8 +84,7 @@ void ToggleChip::mouseUp (const juce::MouseEvent& e)
 
 bool ToggleChip::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled() || key.getKeyCode() != juce::KeyPress::returnKey ||
-        key.getModifiers().isAnyModifierKeyDown())
+    if (! isEnabled() || ! isPlainReturn (key))
         return false;
     toggle();
     return true;
