@@ -50,6 +50,9 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
     std::error_code ec;
     const auto status = std::filesystem::status (path.toStdString(), ec);
 
+    // Not "not found": the path could not be looked at, as in a folder the user cannot search.
+    if (status.type() == std::filesystem::file_type::none)
+        return (error = path + " cannot be read: " + juce::String (ec.message())), nullptr;
     if (! std::filesystem::exists (status))
         return (error = path + " is not found"), nullptr;
     if (std::filesystem::is_directory (status))

@@ -23,7 +23,6 @@ public:
 
     int getBitsPerSample() const noexcept { return (int) reader->bitsPerSample; }
     bool usesFloatingPoint() const noexcept { return reader->usesFloatingPointData; }
-    const juce::File& getFile() const noexcept { return file; }
 
     bool readNext (juce::AudioBuffer<float>& destination, int numSamples, juce::String& error) override;
 

@@ -11,8 +11,6 @@ public:
     void add (const juce::AudioBuffer<float>& buffer, int numSamples);
     void add (float sample) noexcept;
 
-    float getPeak() const noexcept { return peak; }
-
     /** As "peak -2.4 dBFS, RMS -16.7 dBFS". */
     juce::String describe() const;
 

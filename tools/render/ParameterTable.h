@@ -14,14 +14,6 @@ class ParameterTable
 public:
     explicit ParameterTable (host::HostedPlugin& plugin);
 
-    struct Entry
-    {
-        juce::String id;
-        juce::AudioProcessorParameter* parameter = nullptr;
-    };
-
-    const std::vector<Entry>& getEntries() const noexcept { return entries; }
-
     /** The parameter of a plug-in parameter ID, or null. */
     juce::AudioProcessorParameter* find (const juce::String& id) const;
 
@@ -29,6 +21,12 @@ public:
     void print (std::ostream& out) const;
 
 private:
+    struct Entry
+    {
+        juce::String id;
+        juce::AudioProcessorParameter* parameter = nullptr;
+    };
+
     host::HostedPlugin& plugin;
     std::vector<Entry> entries;
 };

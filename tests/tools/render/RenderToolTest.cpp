@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tamber::render::test;
@@ -308,9 +309,10 @@ TEST_F (RenderTool, RefusesWithItsMessageAndLeavesEveryFileAsItWas)
     }
 }
 
-TEST_F (RenderTool, UnwritableFolderIsRefusedBeforeRendering)
+/** Options under which permissions hold: root passes them all, so under root the tool runs as
+    "nobody"; nullopt when that user cannot reach the tool or the test folder. */
+std::optional<ToolProcess::Options> asUnprivilegedUser()
 {
-    // Root writes anywhere: the tool then runs as "nobody".
     ToolProcess::Options options;
     if (::geteuid() == 0)
     {
@@ -318,8 +320,17 @@ TEST_F (RenderTool, UnwritableFolderIsRefusedBeforeRendering)
         options.folder = testFolder();
         const auto reach = "test -x '" + tool.getFullPathName() + "' && test -r song.wav";
         if (ToolProcess::run ({ "/bin/sh", "-c", reach }, options).exitCode != 0)
-            GTEST_SKIP() << "user nobody cannot reach the tool or the test folder";
+            return std::nullopt;
     }
+    return options;
+}
+
+TEST_F (RenderTool, UnwritableFolderIsRefusedBeforeRendering)
+{
+    const auto unprivileged = asUnprivilegedUser();
+    if (! unprivileged.has_value())
+        GTEST_SKIP() << "user nobody cannot reach the tool or the test folder";
+    const auto options = *unprivileged;
 
     const auto before = FolderSnapshot::of (testFolder());
     const auto result = render ({ "song.wav", "--output", "ro/render.wav" }, options);
@@ -330,6 +341,27 @@ TEST_F (RenderTool, UnwritableFolderIsRefusedBeforeRendering)
         << result.err;
     EXPECT_FALSE (result.out.contains ("Latency")) << "refused before the plug-in is loaded";
     EXPECT_TRUE (before == FolderSnapshot::of (testFolder()));
+}
+
+TEST_F (RenderTool, InputInAFolderThatCannotBeSearchedIsRefusedWithTheReason)
+{
+    const auto options = asUnprivilegedUser();
+    if (! options.has_value())
+        GTEST_SKIP() << "user nobody cannot reach the tool or the test folder";
+
+    const auto locked = file ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (file ("song.wav").copyFileTo (locked.getChildFile ("song.wav")));
+    ASSERT_EQ (::chmod (locked.getFullPathName().toRawUTF8(), 0), 0);
+
+    const auto result = render ({ "locked/song.wav" }, *options);
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    locked.deleteRecursively();
+
+    EXPECT_NE (result.exitCode, 0);
+    EXPECT_TRUE (result.err.contains ("tamber-render: " + file ("locked/song.wav").getFullPathName() +
+                                      " cannot be read: Permission denied"))
+        << result.err;
 }
 
 TEST_F (RenderTool, FailedWriteKeepsTheOldOutputAndNamesTheReason)

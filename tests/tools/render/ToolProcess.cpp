@@ -23,11 +23,21 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
     argv.push_back (nullptr);
     const auto folder = options.folder.getFullPathName().toStdString();
 
-    int outPipe[2], errPipe[2];
+    int outPipe[2] = { -1, -1 }, errPipe[2] = { -1, -1 };
+    const auto closePipes = [&]
+    {
+        for (auto fd : { outPipe[0], outPipe[1], errPipe[0], errPipe[1] })
+            if (fd >= 0)
+                ::close (fd);
+    };
+
     if (::pipe (outPipe) != 0 || ::pipe (errPipe) != 0)
-        return {};
+        return closePipes(), Result {};
 
     const auto pid = ::fork();
+    if (pid < 0)
+        return closePipes(), Result {};
+
     if (pid == 0)
     {
         // Only calls that are safe between fork and exec from here on.
@@ -79,8 +89,9 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
 
     int status = 0;
     rusage usage {};
-    ::wait4 (pid, &status, 0, &usage);
-    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+    // Without the child's status there is no exit code to report.
+    const auto waited = ::wait4 (pid, &status, 0, &usage);
+    result.exitCode = waited == pid && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
     result.out = out.toUTF8();
     result.err = err.toUTF8();
     result.maxResidentKilobytes = usage.ru_maxrss;
