@@ -410,8 +410,8 @@ void SpectrumAnalyzer::paintGrid (juce::Graphics& g) const
         g.fillRect (juce::Rectangle<float> (0.0f, (float) juce::roundToInt (yForDb (db)), w, 1.0f));
     }
 
-    const auto font = currentPalette().skin == static_cast<int> (Skin::black) ? condensedFont (12.0f, 1, true)
-                                                                              : geistFont (12.96f, 1, true);
+    const auto font =
+        isCurrentSkin (Skin::black) ? condensedFont (12.0f, 1, true) : geistFont (12.96f, 1, true);
     const auto fh = std::ceil (font.getHeight()) + 2.0f;
     g.setFont (font);
     g.setColour (palette.textSecondary);
