@@ -18,15 +18,16 @@ namespace
 
     constexpr int minimumTextWidth = 90;
 
-    bool isSkin (Skin skin) { return currentPalette().skin == static_cast<int> (skin); }
-
     juce::Font helpFont()
     {
-        const auto size = isSkin (Skin::instrument) ? 11.5f : 12.0f;
-        return isSkin (Skin::black) ? interFont (size, 0) : geistFont (1.12f * size, 0);
+        const auto size = isCurrentSkin (Skin::instrument) ? 11.5f : 12.0f;
+        return isCurrentSkin (Skin::black) ? interFont (size, 0) : geistFont (1.12f * size, 0);
     }
 
-    juce::Font smallHelpFont() { return isSkin (Skin::black) ? interFont (11.0f, 0) : geistFont (12.32f, 0); }
+    juce::Font smallHelpFont()
+    {
+        return isCurrentSkin (Skin::black) ? interFont (11.0f, 0) : geistFont (12.32f, 0);
+    }
 
     bool fits (const juce::Font& font, const juce::String& text, int width)
     {
@@ -143,7 +144,7 @@ void FooterBar::paint (juce::Graphics& g)
     const auto& palette = currentPalette();
     const auto w = (float) getWidth();
 
-    if (isSkin (Skin::instrument))
+    if (isCurrentSkin (Skin::instrument))
     {
         g.setColour (palette.text);
         g.fillRect (0.0f, 1.0f, w, 1.5f);

@@ -26,8 +26,6 @@ namespace
     constexpr float scaleTickTolerance = 0.02f;
     constexpr int presetGroupWidth = 330;
 
-    bool isSkin (Skin skin) { return currentPalette().skin == static_cast<int> (skin); }
-
     int wholeWidth (const juce::Font& font, const juce::String& text)
     {
         return (int) std::ceil (font.getStringWidthFloat (text));
@@ -42,7 +40,7 @@ namespace
                                  : weight < 750 ? 3
                                                 : 4;
 
-        if (isSkin (Skin::black))
+        if (isCurrentSkin (Skin::black))
             return condensedFont (size, weightClass);
 
         auto font = geistFont (1.12f * size, weightClass);
@@ -55,7 +53,7 @@ namespace
         if (size < 13.0f)
             size = juce::jmax (size + 1.0f, 11.0f);
 
-        if (isSkin (Skin::black))
+        if (isCurrentSkin (Skin::black))
             return condensedFont (size, 2);
 
         auto font = geistFont (1.12f * size, 1);
@@ -63,8 +61,15 @@ namespace
         return font;
     }
 
-    juce::Font nameFont() { return isSkin (Skin::black) ? interFont (14.0f, 1) : geistFont (15.68f, 1); }
-    juce::Font markFont() { return isSkin (Skin::black) ? interFont (15.0f, 3) : geistFont (16.8f, 3); }
+    juce::Font nameFont()
+    {
+        return isCurrentSkin (Skin::black) ? interFont (14.0f, 1) : geistFont (15.68f, 1);
+    }
+
+    juce::Font markFont()
+    {
+        return isCurrentSkin (Skin::black) ? interFont (15.0f, 3) : geistFont (16.8f, 3);
+    }
 
     juce::Rectangle<float> insetHalf (juce::Rectangle<float> r)
     {
@@ -142,8 +147,8 @@ void HeaderBar::PresetField::paint (juce::Graphics& g)
 
     if (hover)
     {
-        g.setColour (isSkin (Skin::instrument) ? juce::Colours::black.withAlpha (0.05f)
-                                               : p.surface5.withAlpha (0.7f));
+        g.setColour (isCurrentSkin (Skin::instrument) ? juce::Colours::black.withAlpha (0.05f)
+                                                      : p.surface5.withAlpha (0.7f));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
     }
 
@@ -465,7 +470,7 @@ void HeaderBar::showSettingsMenu()
 
     if (! forcedSkin().has_value())
     {
-        const auto instrument = isSkin (Skin::instrument);
+        const auto instrument = isCurrentSkin (Skin::instrument);
         const auto choose = [safe] (Skin skin)
         {
             return [safe, skin]
@@ -501,7 +506,7 @@ void HeaderBar::resized()
     const auto ax = b.getX() + 12, ay = b.getY() + 8;
     const auto aw = juce::jmax (0, b.getWidth() - 24), ah = juce::jmax (0, b.getHeight() - 18);
 
-    const auto brandLimit = isSkin (Skin::instrument) ? 330 : isSkin (Skin::studio) ? 200 : 300;
+    const auto brandLimit = isCurrentSkin (Skin::instrument) ? 330 : isCurrentSkin (Skin::studio) ? 200 : 300;
     brandArea = { ax, ay, juce::jmin (aw, brandLimit), ah };
 
     auto rest = aw - brandArea.getWidth();
@@ -514,7 +519,7 @@ void HeaderBar::resized()
     };
     const auto gap = [&] (int width) { rest -= juce::jmin (width, rest); };
 
-    const auto chipWidth = isSkin (Skin::instrument) ? 40 : 30;
+    const auto chipWidth = isCurrentSkin (Skin::instrument) ? 40 : 30;
     const auto chipHeight = juce::jmin (ah, 28);
     const auto chipY = ay + (ah - chipHeight) / 2;
 
@@ -544,9 +549,9 @@ juce::Rectangle<int> HeaderBar::presetGroupBounds() const
 
 void HeaderBar::paint (juce::Graphics& g)
 {
-    if (isSkin (Skin::instrument))
+    if (isCurrentSkin (Skin::instrument))
         paintInstrument (g);
-    else if (isSkin (Skin::studio))
+    else if (isCurrentSkin (Skin::studio))
         paintStudio (g);
     else
         paintBlack (g);

@@ -19,9 +19,8 @@ namespace
     constexpr int starZone = 30;
     constexpr int pageStep = 8;
 
-    bool isSkin (Skin skin) { return currentPalette().skin == static_cast<int> (skin); }
-    bool blackSkin() { return isSkin (Skin::black); }
-    bool instrumentSkin() { return isSkin (Skin::instrument); }
+    bool blackSkin() { return isCurrentSkin (Skin::black); }
+    bool instrumentSkin() { return isCurrentSkin (Skin::instrument); }
 
     juce::Font captionFont() { return blackSkin() ? interFont (11.5f, 2) : geistFont (12.88f, 2); }
     juce::Font categoryFont() { return blackSkin() ? interFont (11.5f, 0) : geistFont (12.88f, 0); }

@@ -80,6 +80,8 @@ Palette& screenPalette()
     return palette;
 }
 
+bool isCurrentSkin (Skin skin) { return currentPalette().skin == static_cast<int> (skin); }
+
 std::optional<Skin>& forcedSkin()
 {
     static std::optional<Skin> skin;

@@ -15,6 +15,9 @@ Palette& currentPalette();
 /** The process-wide palette of the spectrum analyzer's screen (message thread). */
 Palette& screenPalette();
 
+/** Whether the panel palette is the skin's. */
+bool isCurrentSkin (Skin skin);
+
 /** A product's forced skin, set before it creates its editor; empty at load. */
 std::optional<Skin>& forcedSkin();
 

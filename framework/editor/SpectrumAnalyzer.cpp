@@ -40,6 +40,16 @@ namespace
                                          { 4.5f, "Slope: 4.5 dB/oct (default)" },
                                          { 6.0f, "Slope: 6 dB/oct" } };
 
+    /** Whether a curve is shown: not when off; under the mode that shows only the other curve, only while
+        the other has no FIFO; else when it has one. */
+    bool isCurveShown (const AnalyzerReader& own, const AnalyzerReader& other, int otherOnlyMode)
+    {
+        const auto mode = analyzerShowMode.load();
+        if (mode == 3)
+            return false;
+        return own.hasFifo() && (mode != otherOnlyMode || ! other.hasFifo());
+    }
+
     // Curves run on 2 px below the bottom edge, so that their fill and stroke end outside the bounds.
     constexpr float curveOvershoot = 2.0f;
 } // namespace
@@ -81,33 +91,9 @@ void SpectrumAnalyzer::setCurveAlpha (float alpha)
 
 void SpectrumAnalyzer::setHoverX (std::optional<float> x) { hoverX = x; }
 
-bool SpectrumAnalyzer::isPreShown() const
-{
-    const auto pre = preReader.hasFifo(), post = postReader.hasFifo();
-    switch (analyzerShowMode.load())
-    {
-        case 1:
-            return pre && ! post;
-        case 3:
-            return false;
-        default:
-            return pre;
-    }
-}
+bool SpectrumAnalyzer::isPreShown() const { return isCurveShown (preReader, postReader, 1); }
 
-bool SpectrumAnalyzer::isPostShown() const
-{
-    const auto pre = preReader.hasFifo(), post = postReader.hasFifo();
-    switch (analyzerShowMode.load())
-    {
-        case 2:
-            return post && ! pre;
-        case 3:
-            return false;
-        default:
-            return post;
-    }
-}
+bool SpectrumAnalyzer::isPostShown() const { return isCurveShown (postReader, preReader, 2); }
 
 float SpectrumAnalyzer::getEffectiveBottomDb() const
 {
@@ -424,8 +410,8 @@ void SpectrumAnalyzer::paintGrid (juce::Graphics& g) const
         g.fillRect (juce::Rectangle<float> (0.0f, (float) juce::roundToInt (yForDb (db)), w, 1.0f));
     }
 
-    const auto font = currentPalette().skin == static_cast<int> (Skin::black) ? condensedFont (12.0f, 1, true)
-                                                                              : geistFont (12.96f, 1, true);
+    const auto font =
+        isCurrentSkin (Skin::black) ? condensedFont (12.0f, 1, true) : geistFont (12.96f, 1, true);
     const auto fh = std::ceil (font.getHeight()) + 2.0f;
     g.setFont (font);
     g.setColour (palette.textSecondary);

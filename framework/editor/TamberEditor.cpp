@@ -29,8 +29,6 @@ namespace
 
     float limitScale (float s) { return s < minimumScale ? minimumScale : juce::jmin (maximumScale, s); }
 
-    bool isSkin (Skin skin) { return currentPalette().skin == static_cast<int> (skin); }
-
     juce::RangedAudioParameter* bypassParameterOf (TamberProcessor& processor)
     {
         return dynamic_cast<juce::RangedAudioParameter*> (processor.getBypassParameter());
@@ -54,13 +52,13 @@ void TamberEditor::Content::paint (juce::Graphics& g)
 {
     const auto& p = currentPalette();
 
-    if (isSkin (Skin::black))
+    if (isCurrentSkin (Skin::black))
     {
         g.fillAll (colours::nearBlack);
         return;
     }
 
-    if (isSkin (Skin::instrument))
+    if (isCurrentSkin (Skin::instrument))
     {
         paintInstrumentFrame (g);
         return;
@@ -234,7 +232,7 @@ void TamberEditor::paint (juce::Graphics& g)
         state && mapsOntoWholePixels (content.getTransform().followedBy (state->toDevice)))
         g.excludeClipRegion (content.getBoundsInParent());
 
-    g.fillAll (isSkin (Skin::black) ? colours::nearBlack : currentPalette().editorBackground);
+    g.fillAll (isCurrentSkin (Skin::black) ? colours::nearBlack : currentPalette().editorBackground);
 }
 
 //==============================================================================
@@ -363,7 +361,7 @@ void TamberEditor::layoutShell (juce::Rectangle<int> bounds)
 {
     auto area = bounds;
 
-    if (isSkin (Skin::instrument))
+    if (isCurrentSkin (Skin::instrument))
     {
         content.frame = juce::Rectangle<int> (bounds.getX() + 12, bounds.getY() + 10,
                                               juce::jmax (0, bounds.getWidth() - 24),
