@@ -69,8 +69,6 @@ namespace
 
     using FontCache = ShutdownOwned<Typefaces>;
 
-    bool blackSkin() { return currentPalette().skin == static_cast<int> (Skin::black); }
-
     juce::Typeface::Ptr geistFace (int weight, bool tabular)
     {
         auto& cache = FontCache::get();
@@ -118,7 +116,7 @@ juce::Font brandFont (float size, bool display)
 
 juce::Font labelFont (float size, int weight)
 {
-    if (blackSkin())
+    if (isCurrentSkin (Skin::black))
         return interFont (size, weight);
     return geistFont (size * 1.12f, weight);
 }
@@ -127,7 +125,7 @@ juce::Font valueFont (float size, int weight)
 {
     if (size < 13.0f)
         size = juce::jmax (size + 1.0f, 11.0f);
-    if (blackSkin())
+    if (isCurrentSkin (Skin::black))
         return condensedFont (size, weight, true);
     return geistFont (size * 1.08f, weight, true);
 }

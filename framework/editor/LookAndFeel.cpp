@@ -34,7 +34,7 @@ juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
     {
-        if (currentPalette().skin == static_cast<int> (Skin::black))
+        if (isCurrentSkin (Skin::black))
             return condensedTypeface (0);
         return geistTypeface (font.isBold() ? 2 : 0);
     }

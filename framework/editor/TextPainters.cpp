@@ -10,8 +10,6 @@ namespace tamber
 {
 namespace
 {
-    bool blackSkin() { return currentPalette().skin == static_cast<int> (Skin::black); }
-
     float widthOf (const juce::Font& font, const juce::String& text)
     {
         return std::ceil (font.getStringWidthFloat (text));
@@ -104,7 +102,8 @@ void drawValueWithUnit (juce::Graphics& g, juce::Rectangle<float> area, const ju
                         const juce::String& unit, float alpha, bool leftAligned, juce::Colour valueColour)
 {
     auto valueFace = valueFont (size, 3);
-    auto unitFace = blackSkin() ? condensedFont (0.72f * size, 2) : geistFont (0.72f * size * 1.12f, 2);
+    auto unitFace =
+        isCurrentSkin (Skin::black) ? condensedFont (0.72f * size, 2) : geistFont (0.72f * size * 1.12f, 2);
 
     float vw = 0.0f, uw = 0.0f;
     const auto measure = [&]
@@ -149,7 +148,7 @@ void drawEngravedCaption (juce::Graphics& g, const juce::String& text, float cen
                           float size, float alpha, float maximumWidth)
 {
     const auto caption = text.toUpperCase();
-    auto font = blackSkin() ? condensedFont (size, 3) : geistFont (size * 1.12f, 3);
+    auto font = isCurrentSkin (Skin::black) ? condensedFont (size, 3) : geistFont (size * 1.12f, 3);
     font.setExtraKerningFactor (0.08f);
 
     const auto measure = [&]

@@ -118,7 +118,7 @@ void GlassDropdown::paint (juce::Graphics& g)
 
     if (icon)
     {
-        const auto black = currentPalette().skin == static_cast<int> (Skin::black);
+        const auto black = isCurrentSkin (Skin::black);
         const auto numberFont = black ? condensedFont (14.0f, 3, true) : geistFont (15.12f, 3, true);
         const auto unitFont = black ? condensedFont (10.08f, 2) : geistFont (11.2896f, 2);
         const auto needed = roundedWidth (numberFont, number) +

@@ -85,8 +85,6 @@ namespace
     {
         return { juce::jmax (0.5f, g.getInternalContext().getPhysicalPixelScaleFactor()) };
     }
-
-    bool blackSkin() { return currentPalette().skin == static_cast<int> (Skin::black); }
 } // namespace
 
 OutputStrip::OutputStrip (LevelMeterSource& meterToRead, std::vector<Knob*> knobsToShow,
@@ -292,7 +290,7 @@ void OutputStrip::paintBody (juce::Graphics& g, Finish f)
     const auto designHeight = meterArea.getHeight() / 0.8f;
     const auto& marks = designHeight > 300.0f ? marksTall : designHeight > 260.0f ? marksMedium : marksShort;
 
-    g.setFont (blackSkin() ? condensedFont (11.0f, 3, true) : geistFont (11.88f, 3, true));
+    g.setFont (isCurrentSkin (Skin::black) ? condensedFont (11.0f, 3, true) : geistFont (11.88f, 3, true));
     const auto labelWidth = meterArea.getX() - 5.0f;
     for (const auto m : marks)
     {

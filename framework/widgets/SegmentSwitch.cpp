@@ -120,7 +120,7 @@ void SegmentSwitch::paint (juce::Graphics& g)
         g.drawHorizontalLine ((int) std::round (top + 0.7f), cap.getX() + 2.0f, cap.getRight() - 2.0f);
     }
 
-    const auto black = currentPalette().skin == static_cast<int> (Skin::black);
+    const auto black = isCurrentSkin (Skin::black);
     for (int i = 0; i < n; ++i)
     {
         auto font = black ? condensedFont (10.5f, 3) : geistFont (11.76f, 3);
