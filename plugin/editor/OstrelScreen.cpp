@@ -596,7 +596,7 @@ OstrelScreen::ShownMeters OstrelScreen::metersNow (int band) const
 bool OstrelScreen::showsTick (int band, float levelDb) const
 {
     const auto length = bandEdgeX (band + 1) - bandEdgeX (band) - 16.0f;
-    return ! isBypassed (band) && length >= 2.0f && levelDb > -60.0f && length > 30.0f;
+    return ! isBypassed (band) && levelDb > -60.0f && length > 30.0f;
 }
 
 // The areas below reach 2 px past what paintBandLabels and paintHandles draw (antialiasing, and glyphs
@@ -790,7 +790,7 @@ void OstrelScreen::paintHandles (juce::Graphics& g)
         tamber::drawDashedGuide (g, { left, y, right, y }, alpha, 4.0f, 3.0f);
 
         const auto level = shownMeters[(size_t) i].levelDb;
-        if (level > -60.0f && right - left > 30.0f)
+        if (showsTick (i, level))
         {
             g.setColour (tamber::colours::glassText.withAlpha (level > threshold ? 0.85f : 0.35f));
             g.fillRect (juce::Rectangle<float> ((left + right) / 2.0f - 11.0f,
