@@ -514,7 +514,7 @@ float OstrelScreen::applyWheelSteps (float& carry, const juce::MouseWheelDetails
 void OstrelScreen::updateMeters (double timestampSeconds)
 {
     const auto dt = frameDelta.next (timestampSeconds);
-    juce::String key;
+    auto soloBypass = 0;
 
     for (int i = 0; i < numBands; ++i)
     {
@@ -535,12 +535,12 @@ void OstrelScreen::updateMeters (double timestampSeconds)
         if (history.add (reduction, dt) || readout.isEmpty())
             readout = decibelText (history.deepestDb);
 
-        key << (isSoloed (i) ? "1" : "0") << (isBypassed (i) ? "1" : "0");
+        soloBypass = soloBypass << 2 | (isSoloed (i) ? 2 : 0) | (isBypassed (i) ? 1 : 0);
     }
 
-    if (key != soloBypassKey)
+    if (soloBypass != soloBypassBits)
     {
-        soloBypassKey = key;
+        soloBypassBits = soloBypass;
         repaintUncovered();
         return;
     }
