@@ -245,17 +245,17 @@ void OstrelPlate::showBand (int band)
     tamber::setHelp (bypassKey, "Bypass: no compression in the " + name +
                                     " band, its Gain still applies (pressed in = bypassed)");
 
-    soloBypassKey = {};
+    soloBypassBits = -1;
     timerCallback();
 }
 
 void OstrelPlate::timerCallback()
 {
     const auto& band = processor.bandParams[currentBand];
-    const juce::String key = juce::String (isOn (band.solo) ? "1" : "0") + (isOn (band.bypass) ? "1" : "0");
-    if (key == soloBypassKey)
+    const auto bits = (isOn (band.solo) ? 2 : 0) | (isOn (band.bypass) ? 1 : 0);
+    if (bits == soloBypassBits)
         return;
-    soloBypassKey = key;
+    soloBypassBits = bits;
     soloKey.repaint();
     bypassKey.repaint();
 }

@@ -73,7 +73,7 @@ private:
 
     OstrelProcessor& processor;
     int currentBand = 0;
-    juce::String soloBypassKey;
+    int soloBypassBits = -1; // the shown band's solo and bypass as the keys last showed; -1 for none
     std::array<std::array<std::unique_ptr<tamber::Knob>, knobsPerBand>, numBands> knobs;
     tamber::vesk::ChoiceAttachment phaseAttachment;
     tamber::vesk::ChoiceAttachment slopeAttachment;

@@ -514,7 +514,7 @@ float OstrelScreen::applyWheelSteps (float& carry, const juce::MouseWheelDetails
 void OstrelScreen::updateMeters (double timestampSeconds)
 {
     const auto dt = frameDelta.next (timestampSeconds);
-    juce::String key;
+    auto soloBypass = 0;
 
     for (int i = 0; i < numBands; ++i)
     {
@@ -535,12 +535,12 @@ void OstrelScreen::updateMeters (double timestampSeconds)
         if (history.add (reduction, dt) || readout.isEmpty())
             readout = decibelText (history.deepestDb);
 
-        key << (isSoloed (i) ? "1" : "0") << (isBypassed (i) ? "1" : "0");
+        soloBypass = soloBypass << 2 | (isSoloed (i) ? 2 : 0) | (isBypassed (i) ? 1 : 0);
     }
 
-    if (key != soloBypassKey)
+    if (soloBypass != soloBypassBits)
     {
-        soloBypassKey = key;
+        soloBypassBits = soloBypass;
         repaintUncovered();
         return;
     }
@@ -596,7 +596,7 @@ OstrelScreen::ShownMeters OstrelScreen::metersNow (int band) const
 bool OstrelScreen::showsTick (int band, float levelDb) const
 {
     const auto length = bandEdgeX (band + 1) - bandEdgeX (band) - 16.0f;
-    return ! isBypassed (band) && length >= 2.0f && levelDb > -60.0f && length > 30.0f;
+    return ! isBypassed (band) && levelDb > -60.0f && length > 30.0f;
 }
 
 // The areas below reach 2 px past what paintBandLabels and paintHandles draw (antialiasing, and glyphs
@@ -790,7 +790,7 @@ void OstrelScreen::paintHandles (juce::Graphics& g)
         tamber::drawDashedGuide (g, { left, y, right, y }, alpha, 4.0f, 3.0f);
 
         const auto level = shownMeters[(size_t) i].levelDb;
-        if (level > -60.0f && right - left > 30.0f)
+        if (showsTick (i, level))
         {
             g.setColour (tamber::colours::glassText.withAlpha (level > threshold ? 0.85f : 0.35f));
             g.fillRect (juce::Rectangle<float> ((left + right) / 2.0f - 11.0f,

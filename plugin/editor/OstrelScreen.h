@@ -192,7 +192,7 @@ private:
     std::array<MeterSmoother, numBands> levelSmoothers;
     std::array<ReductionHistory, numBands> reductionHistory;
     std::array<juce::String, numBands> readouts;
-    juce::String soloBypassKey;
+    int soloBypassBits = -1; // two a band, as last repainted; -1 before the first frame
     std::array<ShownMeters, numBands> shownMeters;
     std::array<juce::String, numBands> shownStatus;
     juce::Image gridCache;

@@ -46,6 +46,36 @@ namespace
         const auto above = over > 0.0f ? slope * over : V {};
         return inKnee ? slope * x * x / (2.0f * knee) : above;
     }
+
+    // The two steps below run in Float8 (two samples) and Float4 (a last odd sample); inlined, they
+    // take the instructions of the caller's clone.
+
+    /** The target reductions where the curve is wanted, nothing elsewhere. */
+    template <typename V>
+    [[gnu::always_inline]] inline void targetStep (const int* wanted, const float* detected, float* target,
+                                                   V scale, V threshold, V knee, V slope) noexcept
+    {
+        decltype (V {} < V {}) w;
+        std::memcpy (&w, wanted, sizeof (w));
+        auto t = V {};
+        if (anyLane (w))
+            t = w ? targetReductionDb (levelDb (loadLanes<V> (detected), scale), threshold, knee, slope) : t;
+        storeLanes (target, t);
+    }
+
+    /** 10^(-r/20); below a millionth of a dB that is 1 to within the float's precision. */
+    template <typename V>
+    [[gnu::always_inline]] inline void gainStep (const float* reductionDb, float* gain) noexcept
+    {
+        constexpr auto toExponent = -0.05f * log2Of10;
+        const auto r = loadLanes<V> (reductionDb);
+        const auto reducing = r > 1.0e-6f;
+        auto g = V {} + 1.0f;
+        if (anyLane (reducing))
+            g = reducing ? exp2Lanes (r * toExponent) : g;
+        storeLanes (gain, g);
+    }
+
     constexpr float dbPerOctave = 6.0205999f; // 20 log10 (2)
 
     bool operator== (const GainComputer& a, const GainComputer& b) noexcept
@@ -144,28 +174,9 @@ BandDetectors::processRun (const float (*input)[numBands], const bool (*bypassed
     int i = 0;
 
     for (; i + 1 < numSamples; i += 2)
-    {
-        Int8 w;
-        std::memcpy (&w, wanted[i], sizeof (w));
-        auto t = Float8 {};
-        if (anyLane (w))
-            t = w ? targetReductionDb (levelDb (loadLanes<Float8> (detected[i]), scale8), threshold8, knee8,
-                                       slope8)
-                  : t;
-        storeLanes (target[i], t);
-    }
-
+        targetStep (wanted[i], detected[i], target[i], scale8, threshold8, knee8, slope8);
     for (; i < numSamples; ++i)
-    {
-        Int4 w;
-        std::memcpy (&w, wanted[i], sizeof (w));
-        auto t = Float4 {};
-        if (anyLane (w))
-            t = w ? targetReductionDb (levelDb (loadLanes<Float4> (detected[i]), levelScale), threshold, knee,
-                                       slope)
-                  : t;
-        storeLanes (target[i], t);
-    }
+        targetStep (wanted[i], detected[i], target[i], levelScale, threshold, knee, slope);
 
     for (i = 0; i < numSamples; ++i)
     {
@@ -176,27 +187,10 @@ BandDetectors::processRun (const float (*input)[numBands], const bool (*bypassed
         storeLanes (reduction[i], smoothed);
     }
 
-    // 10^(-r/20); below a millionth of a dB that is 1 to within the float's precision.
-    constexpr auto toExponent = -0.05f * log2Of10;
     for (i = 0; i + 1 < numSamples; i += 2)
-    {
-        const auto r = loadLanes<Float8> (reduction[i]);
-        const auto reducing = r > 1.0e-6f;
-        auto g = Float8 {} + 1.0f;
-        if (anyLane (reducing))
-            g = reducing ? exp2Lanes (r * toExponent) : g;
-        storeLanes (gain[i], g); // gain[i] and gain[i + 1] are adjacent
-    }
-
+        gainStep<Float8> (reduction[i], gain[i]); // gain[i] and gain[i + 1] are adjacent
     for (; i < numSamples; ++i)
-    {
-        const auto r = loadLanes<Float4> (reduction[i]);
-        const auto reducing = r > 1.0e-6f;
-        auto g = Float4 {} + 1.0f;
-        if (anyLane (reducing))
-            g = reducing ? exp2Lanes (r * toExponent) : g;
-        storeLanes (gain[i], g);
-    }
+        gainStep<Float4> (reduction[i], gain[i]);
 
     peakEnvelope = envelope, rmsMeanSquare = meanSquare, reductionDb = smoothed;
     blockMaxDetected = maxDetected, blockMinReduction = minReduction;
