@@ -1,12 +1,17 @@
 #include "editor/AnalyzerReader.h"
 
+#include <algorithm>
+
 namespace tamber
 {
 AnalyzerReader::AnalyzerReader (AnalyzerFifo* fifoToRead)
     : fifo (fifoToRead)
 {
     if (fifo != nullptr)
+    {
+        readBuffer.assign ((size_t) AnalyzerFifo::capacity, 0.0f);
         fifo->enabled = true;
+    }
 }
 
 AnalyzerReader::~AnalyzerReader()
@@ -35,11 +40,12 @@ bool AnalyzerReader::readFrame (float minHz, float maxHz, int numPoints, float d
     engine.setPoints (minHz, maxHz, numPoints);
 
     int start1, size1, start2, size2;
-    fifo->fifo.prepareToRead (AnalyzerFifo::capacity, start1, size1, start2, size2);
-    engine.push (fifo->data.data() + start1, size1);
-    engine.push (fifo->data.data() + start2, size2);
+    fifo->fifo.prepareToRead ((int) readBuffer.size(), start1, size1, start2, size2);
+    std::copy_n (fifo->data.begin() + start1, size1, readBuffer.begin());
+    std::copy_n (fifo->data.begin() + start2, size2, readBuffer.begin() + size1);
     fifo->fifo.finishedRead (size1 + size2);
 
+    engine.push (readBuffer.data(), size1 + size2);
     return engine.process (dt, (float) fifo->sampleRate.load(), settings);
 }
 } // namespace tamber

@@ -3,6 +3,8 @@
 #include "editor/SpectrumEngine.h"
 #include "processor/AnalyzerFifo.h"
 
+#include <vector>
+
 namespace tamber
 {
 /** Drains one of the processor's analyzer FIFOs into a SpectrumEngine once per display frame, and
@@ -36,6 +38,7 @@ public:
 private:
     AnalyzerFifo* fifo;
     SpectrumEngine engine;
+    std::vector<float> readBuffer;
     bool enabled = true;
 };
 } // namespace tamber
