@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tamber
@@ -38,7 +39,7 @@ std::optional<RendererState> softwareRendererState (juce::Graphics& g)
     const auto* state = SoftwareRendererAccess::state (g.getInternalContext());
     if (state == nullptr)
         return std::nullopt;
-    return RendererState { state->transform.getTransform(), state->interpolationQuality };
+    return RendererState { state->transform.getTransform(), state->interpolationQuality, state->image };
 }
 
 std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g)
@@ -175,6 +176,33 @@ void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juc
         return;
     }
     blit (image, devicePosition);
+}
+
+bool copyOpaqueAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
+                              juce::Point<int> devicePosition)
+{
+    const auto* renderer = SoftwareRendererAccess::state (g.getInternalContext());
+    if (renderer == nullptr || ! state.target.isValid() || image.getFormat() != state.target.getFormat() ||
+        image.getFormat() == juce::Image::SingleChannel || renderer->fillType.colour.getAlpha() != 0xff)
+        return false;
+    const auto rectangles = deviceClipRectangles (g);
+    if (! rectangles)
+        return false;
+
+    const auto area = (image.getBounds() + devicePosition).getIntersection (state.target.getBounds());
+    juce::Image::BitmapData to (state.target, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    for (const auto& r : *rectangles)
+    {
+        const auto part = r.getIntersection (area);
+        if (part.isEmpty())
+            continue;
+        const auto bytes = (size_t) (part.getWidth() * to.pixelStride);
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (part.getX(), y),
+                         from.getPixelPointer (part.getX() - devicePosition.x, y - devicePosition.y), bytes);
+    }
+    return true;
 }
 
 bool mapsOntoWholePixels (const juce::AffineTransform& t)

@@ -12,6 +12,7 @@ struct RendererState
 {
     juce::AffineTransform toDevice; // from the context's coordinates to its image's pixels
     juce::Graphics::ResamplingQuality quality;
+    juce::Image target; // the image it paints into
 };
 
 /** The context's state while JUCE's software renderer paints it; none for other renderers. */
@@ -48,6 +49,14 @@ void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& cove
 */
 void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
                         juce::Point<int> devicePosition);
+
+/** Copies an opaque image (every pixel of it fully opaque) of the target image's format with its top-left
+    on the device pixel, row by row within the clip's rectangles, where blitting it would give exactly
+    those pixels; false, having drawn nothing, where it cannot (another format, an antialiased clip, a
+    translucent brush): JUCE blends each pixel of an ARGB image, which for opaque pixels is a copy.
+*/
+bool copyOpaqueAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
+                              juce::Point<int> devicePosition);
 
 /** Takes the rectangles (in the context's coordinates) out of a clip of one rectangle while JUCE's
     software renderer paints and each lands on whole device pixels; others stay in it. For areas
