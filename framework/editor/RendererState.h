@@ -58,6 +58,16 @@ void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juc
 bool copyOpaqueAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
                               juce::Point<int> devicePosition);
 
+/** Graphics::fillPath with the context's brush, while JUCE's software renderer paints and the brush is a
+    colour or a linear gradient: the same edge table, clipped as JUCE clips it and filled pixel for pixel
+    as JUCE fills it, but with each run of whole pixels of one colour blended several pixels at a time.
+    Other renderers and brushes fill through Graphics::fillPath.
+*/
+void fillPathInRuns (juce::Graphics& g, const juce::Path& path);
+
+/** Graphics::fillRect of a rectangle with a colour brush, likewise (over a clip of rectangles). */
+void fillRectInRuns (juce::Graphics& g, juce::Rectangle<float> area);
+
 /** Takes the rectangles (in the context's coordinates) out of a clip of one rectangle while JUCE's
     software renderer paints and each lands on whole device pixels; others stay in it. For areas
     something opaque covers: the clip becomes a list of rectangles, which fills of rectangles and blits

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tamber
+{
+/** Blends one premultiplied colour over a run of pixels laid out one after another, exactly as JUCE's
+    PixelARGB::blend and PixelRGB::blend do it pixel by pixel (each channel becomes the colour's plus the
+    old one times 256 minus the colour's alpha, over 256, rounded down, at most 255), several pixels at
+    a time. */
+void blendRun (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept;
+void blendRun (juce::PixelRGB* pixels, juce::PixelARGB colour, int count) noexcept;
+} // namespace tamber
