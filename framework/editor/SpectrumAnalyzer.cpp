@@ -6,6 +6,7 @@
 #include "editor/Skins.h"
 #include "editor/TextPainters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -249,14 +250,21 @@ juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<
     const auto growth = [&] (size_t i)
     { return area (runs[i].getUnion (runs[i + 1])) - area (runs[i]) - area (runs[i + 1]); };
 
+    // The growth of merging each rectangle with the next, kept up to date as pairs merge.
+    std::vector<juce::int64> growths;
+    for (size_t i = 0; i + 1 < runs.size(); ++i)
+        growths.push_back (growth (i));
+
     while (runs.size() > maximumRectangles)
     {
-        size_t best = 0;
-        for (size_t i = 1; i + 1 < runs.size(); ++i)
-            if (growth (i) < growth (best))
-                best = i;
+        const auto best = (size_t) (std::min_element (growths.begin(), growths.end()) - growths.begin());
         runs[best] = runs[best].getUnion (runs[best + 1]);
         runs.erase (runs.begin() + (std::ptrdiff_t) best + 1);
+        growths.erase (growths.begin() + (std::ptrdiff_t) best);
+        if (best < growths.size())
+            growths[best] = growth (best);
+        if (best > 0)
+            growths[best - 1] = growth (best - 1);
     }
 
     juce::RectangleList<int> merged;
@@ -355,10 +363,10 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
                 rg.setGradientFill (juce::ColourGradient (
                     palette.accent.primary.withAlpha (curveAlpha * 0.3f * a), 0.0f, 0.25f * h,
                     palette.accent.secondary.withAlpha (0.02f * a), 0.0f, h, false));
-                rg.fillPath (curvePath (curve, true, from, to));
+                fillPathInRuns (rg, curvePath (curve, true, from, to));
                 rg.setGradientFill (
                     palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * a));
-                rg.fillPath (stroke (curve, 1.4f));
+                fillPathInRuns (rg, stroke (curve, 1.4f));
             };
 
             if (preAlive > 0.0f)
@@ -367,9 +375,9 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
                 {
                     const auto& curve = preReader.getEngine().getCurve();
                     rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.045f));
-                    rg.fillPath (curvePath (curve, true, from, to));
+                    fillPathInRuns (rg, curvePath (curve, true, from, to));
                     rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.16f));
-                    rg.fillPath (stroke (curve, 1.0f));
+                    fillPathInRuns (rg, stroke (curve, 1.0f));
                 }
                 else
                     paintMainCurve (preReader, preAlive);
@@ -381,7 +389,7 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
             if (hovered)
             {
                 rg.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hoverEngine.getAlive()));
-                rg.fillPath (stroke (hoverEngine.getPeakCurve(), 1.0f));
+                fillPathInRuns (rg, stroke (hoverEngine.getPeakCurve(), 1.0f));
             }
         });
 }
