@@ -705,18 +705,27 @@ void OstrelScreen::paintGrid (float scale)
 
 void OstrelScreen::paintOverChildren (juce::Graphics& g)
 {
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        tamber::excludeWholePixelRectangles (g, coveredArea);
-        g.setColour (juce::Colours::black.withAlpha (0.36f));
-        for (int band = 0; band < numBands; ++band)
-            if (band != selectedBand)
-                g.fillRect (juce::Rectangle<float> (
-                    bandEdgeX (band), 0.0f, bandEdgeX (band + 1) - bandEdgeX (band), plotArea.getHeight()));
-    }
+    // A frame's repaint is many small rectangles: each is painted by itself, so that a path crossing
+    // several of them is not clipped to all of them at once.
+    tamber::paintEachClipRectangle (
+        g,
+        [this] (juce::Graphics& rg, juce::Rectangle<int>)
+        {
+            {
+                const juce::Graphics::ScopedSaveState saved (rg);
+                tamber::excludeWholePixelRectangles (rg, coveredArea);
+                rg.setColour (juce::Colours::black.withAlpha (0.36f));
+                for (int band = 0; band < numBands; ++band)
+                    if (band != selectedBand)
+                        tamber::fillRectInRuns (
+                            rg, juce::Rectangle<float> (bandEdgeX (band), 0.0f,
+                                                        bandEdgeX (band + 1) - bandEdgeX (band),
+                                                        plotArea.getHeight()));
+            }
 
-    paintBandLabels (g);
-    paintHandles (g);
+            paintBandLabels (rg);
+            paintHandles (rg);
+        });
 }
 
 void OstrelScreen::paintBandLabels (juce::Graphics& g)
@@ -750,7 +759,7 @@ void OstrelScreen::paintBandLabels (juce::Graphics& g)
         if (dimmed)
         {
             g.setColour (juce::Colours::black.withAlpha (bypassed ? 0.34f : 0.26f));
-            g.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, plotH));
+            tamber::fillRectInRuns (g, juce::Rectangle<float> (left, 0.0f, right - left, plotH));
         }
 
         if (soloed)
@@ -863,6 +872,16 @@ void OstrelScreen::drawLabel (juce::Graphics& g, const juce::String& text, float
                               float size, int justification, int weight, float minX, float maxX)
 {
     const auto font = tamber::labelFont (size, weight);
+
+    // Nothing to lay out where the clip does not reach the line's rows (glyphs snapped to pixels and
+    // antialiased stay within a few pixels of its ascent and descent).
+    const auto rows = juce::Rectangle<float>::leftTopRightBottom (
+                          juce::jmax (minX, -1.0e6f) - 4.0f, y - font.getAscent() - 4.0f,
+                          juce::jmin (maxX, 1.0e6f) + 4.0f, y + font.getDescent() + 4.0f)
+                          .getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (rows))
+        return;
+
     const auto w = std::ceil (font.getStringWidthFloat (text));
 
     if (justification == juce::Justification::horizontallyCentred)
