@@ -1,5 +1,6 @@
 #include "editor/Shadows.h"
 
+#include "editor/DropShadowBlur.h"
 #include "editor/PhysicalPixelCopy.h"
 #include "editor/ShutdownOwned.h"
 
@@ -71,7 +72,7 @@ void drawShadowCached (juce::Graphics& g, const juce::Path& path, juce::Colour c
             placed.applyTransform (juce::AffineTransform::translation (
                 (float) (margin + leftPad) + quarterPixelPhase (bounds.getX()) - bounds.getX(),
                 (float) (margin + topPad) + quarterPixelPhase (bounds.getY()) - bounds.getY()));
-            juce::DropShadow (colour, radius, offset).drawForPath (ig, placed);
+            drawDropShadow (ig, juce::DropShadow (colour, radius, offset), placed);
         }
         found = images.emplace (key, Shadow { image }).first;
     }
