@@ -1,9 +1,12 @@
 #include "editor/PlatePainter.h"
 
+#include "editor/DropShadowBlur.h"
 #include "editor/NoiseGrid.h"
 #include "editor/PaintScale.h"
+#include "editor/ShutdownOwned.h"
 
 #include <cmath>
+#include <vector>
 
 namespace tamber
 {
@@ -387,9 +390,9 @@ juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::P
     g.addTransform (designToImage);
 
     const auto body = chamferedRect ({ 0.0f, 0.0f, wd, hd }, c);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}).drawForPath (g, body);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 })
-        .drawForPath (g, chamferedRect ({ 4.0f, 8.0f, wd - 8.0f, hd - 8.0f }, c));
+    drawDropShadow (g, juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}), body);
+    drawDropShadow (g, juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 }),
+                    chamferedRect ({ 4.0f, 8.0f, wd - 8.0f, hd - 8.0f }, c));
 
     juce::ColourGradient metal (t[5], 0.0f, 0.0f, t[8], 0.35f * wd, 1.4f * hd, false);
     metal.addColour (0.22, t[6]);
@@ -420,6 +423,41 @@ juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::P
     return image;
 }
 
+namespace
+{
+    /** Plate images rendered in this process, so that an editor opened again, or another instance's,
+        draws its plates without rendering them. Emptied as a whole when a new one would make more
+        than a few. Message thread only. */
+    class RenderedPlates
+    {
+    public:
+        juce::Image get (int w, int h, float s, int finish, int seed)
+        {
+            for (const auto& p : plates)
+                if (p.w == w && p.h == h && p.s == s && p.finish == finish && p.seed == seed)
+                    return p.image;
+
+            constexpr size_t maximumPlates = 8;
+            if (plates.size() >= maximumPlates)
+                plates.clear();
+            const auto image =
+                paintPlateBody (w, h, s, finish, seed, { 0.3f * (float) w, 6.4f }, w >= 120 ? 18.0f : 12.0f);
+            plates.push_back ({ w, h, s, finish, seed, image });
+            return image;
+        }
+
+    private:
+        struct Plate
+        {
+            int w, h;
+            float s;
+            int finish, seed;
+            juce::Image image;
+        };
+        std::vector<Plate> plates;
+    };
+} // namespace
+
 void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& component,
                 juce::Rectangle<int> b, int finish, int seed)
 {
@@ -435,9 +473,7 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& com
         cache.scale = s;
         cache.finish = finish;
         cache.seed = seed;
-        cache.image =
-            paintPlateBody (b.getWidth(), b.getHeight(), s, finish, seed,
-                            { 0.3f * (float) b.getWidth(), 6.4f }, b.getWidth() >= 120 ? 18.0f : 12.0f);
+        cache.image = ShutdownOwned<RenderedPlates>::get().get (b.getWidth(), b.getHeight(), s, finish, seed);
     }
 
     snapToPhysicalPixels (g, component, cache.image,
