@@ -9,6 +9,8 @@
 #include "editor/Layout.h"
 #include "editor/PaintScale.h"
 #include "editor/RendererState.h"
+#include "editor/ShutdownOwned.h"
+#include "editor/Skins.h"
 #include "editor/TextPainters.h"
 #include "editor/TextTransforms.h"
 #include "editor/UiSettings.h"
@@ -52,6 +54,39 @@ namespace
     }
 
     bool isOn (const juce::AudioParameterBool* p) { return p != nullptr && p->get(); }
+
+    /** Grids rendered in this process, by key, with their copies at the device's pixels: a band display
+        opened again, or another instance's, blits its grid without rendering it. Emptied as a whole when
+        a new one would make more than a few. Message thread only. */
+    class RenderedGrids
+    {
+    public:
+        struct Grid
+        {
+            juce::String key;
+            juce::Image image;
+            std::shared_ptr<tamber::PhysicalPixelCopy> copy;
+        };
+
+        const Grid* find (const juce::String& key) const
+        {
+            for (const auto& grid : grids)
+                if (grid.key == key)
+                    return &grid;
+            return nullptr;
+        }
+
+        void add (Grid grid)
+        {
+            constexpr size_t maximumGrids = 4;
+            if (grids.size() >= maximumGrids)
+                grids.clear();
+            grids.push_back (std::move (grid));
+        }
+
+    private:
+        std::vector<Grid> grids;
+    };
 
     /** A float as text that tells every value apart. */
     juce::String exactText (float v)
@@ -643,7 +678,20 @@ void OstrelScreen::paint (juce::Graphics& g)
                      juce::String (scale, 2) + "/" + juce::String (tamber::getAnalyzerRange(), 1);
     if (key != gridCacheKey || ! gridCache.isValid())
     {
-        paintGrid (scale);
+        // Its labels take the skin's font.
+        const auto renderedKey = key + "/" + juce::String (tamber::currentPalette().skin);
+        auto& rendered = tamber::ShutdownOwned<RenderedGrids>::get();
+        if (const auto* grid = rendered.find (renderedKey))
+        {
+            gridCache = grid->image;
+            gridCopy = grid->copy;
+        }
+        else
+        {
+            paintGrid (scale);
+            gridCopy = std::make_shared<tamber::PhysicalPixelCopy>();
+            rendered.add ({ renderedKey, gridCache, gridCopy });
+        }
         gridCacheKey = key;
     }
 
@@ -654,7 +702,7 @@ void OstrelScreen::paint (juce::Graphics& g)
     base.draw (g, getLocalBounds(), baseKey, true,
                [&] (juce::Graphics& lg)
                {
-                   tamber::snapToPhysicalPixels (lg, *this, gridCache, {}, scale, gridCopy);
+                   tamber::snapToPhysicalPixels (lg, *this, gridCache, {}, scale, *gridCopy);
                    lg.setGradientFill (juce::ColourGradient (light.withAlpha (0.3f), left, 0.0f,
                                                              light.withAlpha (0.14f), right,
                                                              plotArea.getBottom(), false));

@@ -197,8 +197,8 @@ private:
     std::array<juce::String, numBands> shownStatus;
     juce::Image gridCache;
     juce::String gridCacheKey;
-    tamber::PhysicalPixelCopy gridCopy;
-    tamber::DeviceLayer base; // the grid with the selected band's highlight
+    std::shared_ptr<tamber::PhysicalPixelCopy> gridCopy; // the grid as it lands on the device's pixels
+    tamber::DeviceLayer base;                            // the grid with the selected band's highlight
     tamber::FrameDelta frameDelta;
     tamber::FrameClock frameClock;
 
