@@ -293,12 +293,17 @@ int runOnce (const RunOptions& options)
     plugin->closeEditor();
     HostedPlugin::pumpMessages (1000);
     const auto closed = measure (options.seconds, screen, window, options.serverPid);
+
+    // Opened again in the same process, as a user does.
+    const auto reopenMs = openUntilFullyPainted (*plugin, screen).first;
+    plugin->closeEditor();
     audio.stop();
 
-    std::printf ("result width=%d height=%d open_ms=%.3f open_wall=%.6f open_cpu=%.6f open_server=%.6f "
-                 "frames=%d pixels=%.0f closed_wall=%.6f closed_cpu=%.6f closed_server=%.6f\n",
-                 openSize.x, openSize.y, openMs, open.wallSeconds, open.cpuSeconds, open.serverCpuSeconds,
-                 open.frames, open.pixels, closed.wallSeconds, closed.cpuSeconds, closed.serverCpuSeconds);
+    std::printf (
+        "result width=%d height=%d open_ms=%.3f reopen_ms=%.3f open_wall=%.6f open_cpu=%.6f open_server=%.6f "
+        "frames=%d pixels=%.0f closed_wall=%.6f closed_cpu=%.6f closed_server=%.6f\n",
+        openSize.x, openSize.y, openMs, reopenMs, open.wallSeconds, open.cpuSeconds, open.serverCpuSeconds,
+        open.frames, open.pixels, closed.wallSeconds, closed.cpuSeconds, closed.serverCpuSeconds);
     std::fflush (stdout);
     return openSize == size ? 0 : 1;
 }
@@ -408,7 +413,7 @@ double median (std::vector<double> v)
 /** Figures of one run: % of a core, frames a second, milliseconds. */
 struct Figures
 {
-    double extraCpu, frameRate, cpuPerFrameMs, megapixelsPerFrame, openMs, extraServerCpu;
+    double extraCpu, frameRate, cpuPerFrameMs, megapixelsPerFrame, openMs, reopenMs, extraServerCpu;
 
     static Figures of (const Result& r)
     {
@@ -420,6 +425,7 @@ struct Figures
                  frameRate > 0.0 ? 1000.0 * extra / frameRate : 0.0,
                  r["frames"] > 0.0 ? r["pixels"] / r["frames"] / 1.0e6 : 0.0,
                  r["open_ms"],
+                 r["reopen_ms"],
                  100.0 * (r["open_server"] / r["open_wall"] - r["closed_server"] / r["closed_wall"]) };
     }
 };
@@ -512,9 +518,9 @@ int drive (const juce::ArgumentList& args)
                 figures[{ c.name(), b }].push_back (*f);
                 std::printf (
                     "run %d  bundle %d  %s: %5.1f %% of a core, %5.1f frames/s, %5.2f ms CPU a frame, "
-                    "opened in %5.0f ms\n",
+                    "opened in %5.0f ms, again in %5.0f ms\n",
                     run + 1, b + 1, c.name().toRawUTF8(), f->extraCpu, f->frameRate, f->cpuPerFrameMs,
-                    f->openMs);
+                    f->openMs, f->reopenMs);
                 std::fflush (stdout);
             }
         }
@@ -525,11 +531,11 @@ int drive (const juce::ArgumentList& args)
                  "runs %.1f .. %.1f.\n\n",
                  runs, *std::min_element (loads.begin(), loads.end()),
                  *std::max_element (loads.begin(), loads.end()));
-    std::printf ("%-42s %6s %10s %9s %11s %10s %9s %10s\n", "case", "bundle", "extra CPU", "frames/s",
-                 "CPU/frame", "Mpx/frame", "open ms", "server CPU");
+    std::printf ("%-42s %6s %10s %9s %11s %10s %9s %10s %10s\n", "case", "bundle", "extra CPU", "frames/s",
+                 "CPU/frame", "Mpx/frame", "open ms", "again ms", "server CPU");
     for (const auto& c : cases)
     {
-        std::array<double, 3> first {};
+        std::array<double, 4> first {};
         for (int b = 0; b < bundles.size(); ++b)
         {
             const auto& all = figures[{ c.name(), b }];
@@ -540,16 +546,17 @@ int drive (const juce::ArgumentList& args)
                     v.push_back (f.*field);
                 return median (v);
             };
-            const std::array<double, 3> now { m (&Figures::extraCpu), m (&Figures::cpuPerFrameMs),
-                                              m (&Figures::openMs) };
-            std::printf ("%-42s %6d %8.1f %% %9.1f %8.2f ms %10.3f %9.0f %8.1f %%\n", c.name().toRawUTF8(),
-                         b + 1, now[0], m (&Figures::frameRate), now[1], m (&Figures::megapixelsPerFrame),
-                         now[2], m (&Figures::extraServerCpu));
+            const std::array<double, 4> now { m (&Figures::extraCpu), m (&Figures::cpuPerFrameMs),
+                                              m (&Figures::openMs), m (&Figures::reopenMs) };
+            std::printf ("%-42s %6d %8.1f %% %9.1f %8.2f ms %10.3f %9.0f %10.0f %8.1f %%\n",
+                         c.name().toRawUTF8(), b + 1, now[0], m (&Figures::frameRate), now[1],
+                         m (&Figures::megapixelsPerFrame), now[2], now[3], m (&Figures::extraServerCpu));
             if (b == 0)
                 first = now;
             else
-                std::printf ("%-42s %6s %8.2f x %9s %8.2f x  %10s %7.2f x\n", "", "2 / 1", now[0] / first[0],
-                             "", now[1] / first[1], "", now[2] / first[2]);
+                std::printf ("%-42s %6s %8.2f x %9s %8.2f x  %10s %7.2f x %8.2f x\n", "", "2 / 1",
+                             now[0] / first[0], "", now[1] / first[1], "", now[2] / first[2],
+                             now[3] / first[3]);
         }
     }
     return 0;
