@@ -521,20 +521,41 @@ void fillPathInRuns (juce::Graphics& g, const juce::Path& path)
 void fillRectInRuns (juce::Graphics& g, juce::Rectangle<float> area)
 {
     const auto* state = SoftwareRendererAccess::state (g.getInternalContext());
-    const auto* list =
-        state != nullptr ? dynamic_cast<const Regions::RectangleListRegion*> (state->clip.get()) : nullptr;
-    if (list == nullptr || ! state->fillType.isColour() || state->transform.isRotated)
+    if (state == nullptr || state->clip == nullptr || state->transform.isRotated ||
+        ! isRunBrush (state->fillType))
     {
         g.fillRect (area);
         return;
     }
 
-    // As SavedStateBase::fillRect and RectangleListRegion::fillRectWithColour cover it.
+    // As SavedStateBase::fillRect and fillTargetRect cover it: a colour through the clip's own
+    // rectangles (RectangleListRegion::fillRectWithColour), a gradient through an edge table.
     const auto onDevice = state->transform.isOnlyTranslated ? state->transform.translated (area)
                                                             : state->transform.transformed (area);
-    const FloatRectangleCover covered (list->clip, onDevice);
-    if (! fillInRuns (*state, covered))
-        g.fillRect (area);
+    if (state->fillType.isColour())
+    {
+        const auto* list = dynamic_cast<const Regions::RectangleListRegion*> (state->clip.get());
+        if (list == nullptr)
+        {
+            g.fillRect (area);
+            return;
+        }
+        const FloatRectangleCover covered (list->clip, onDevice);
+        if (! fillInRuns (*state, covered))
+            g.fillRect (area);
+        return;
+    }
+
+    const auto clipped = state->clip->getClipBounds().toFloat().getIntersection (onDevice);
+    if (clipped.isEmpty())
+        return;
+    const auto shape = state->clip->applyClipTo (*new Regions::EdgeTableRegion (clipped));
+    if (shape == nullptr)
+        return;
+    if (auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get()))
+        if (fillInRuns (*state, region->edgeTable))
+            return;
+    g.fillRect (area);
 }
 
 bool mapsOntoWholePixels (const juce::AffineTransform& t)

@@ -65,7 +65,7 @@ bool copyOpaqueAtDevicePixel (juce::Graphics& g, const RendererState& state, con
 */
 void fillPathInRuns (juce::Graphics& g, const juce::Path& path);
 
-/** Graphics::fillRect of a rectangle with a colour brush, likewise (over a clip of rectangles). */
+/** Graphics::fillRect of a rectangle, likewise. */
 void fillRectInRuns (juce::Graphics& g, juce::Rectangle<float> area);
 
 /** Takes the rectangles (in the context's coordinates) out of a clip of one rectangle while JUCE's
