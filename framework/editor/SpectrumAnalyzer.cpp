@@ -197,7 +197,8 @@ void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now
     const auto y = [&] (float db) { return juce::jlimit (0.0f, h + curveOvershoot, yForDb (db)); };
     const auto hoverChanged = now.hover != before.hover;
 
-    std::vector<juce::Rectangle<int>> groups;
+    auto& groups = changedGroups;
+    groups.clear();
     for (int start = 0; start < numPoints; start += groupSize)
     {
         const auto first = juce::jmax (0, start - 1), last = juce::jmin (numPoints - 1, start + groupSize);
@@ -233,13 +234,13 @@ void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now
             groups.push_back (r);
     }
 
-    auto area = mergedIntoFewRectangles (std::move (groups));
+    auto area = mergedIntoFewRectangles (groups);
     area.subtract (coveredArea);
     for (const auto& r : area)
         repaint (r);
 }
 
-juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<juce::Rectangle<int>> runs)
+juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<juce::Rectangle<int>>& runs)
 {
     // Every rectangle of a window's repaint region costs each fill that reaches it (JUCE's software
     // renderer clips paths and images to the region rectangle by rectangle), so neighbouring groups are
@@ -285,6 +286,22 @@ void SpectrumAnalyzer::repaintUncovered()
     uncovered.subtract (coveredArea);
     for (const auto& r : uncovered)
         repaint (r);
+}
+
+float SpectrumAnalyzer::highestPoint (const std::vector<float>& levels, float fromX, float toX) const
+{
+    const auto h = (float) getHeight();
+    auto highest = std::numeric_limits<float>::max();
+    if (levels.empty())
+        return highest;
+
+    // The points curvePath takes for the span.
+    const auto last = (int) levels.size() - 1;
+    const auto first = juce::jlimit (0, last, (int) std::floor ((fromX - 9.0f) / 2.0f));
+    const auto end = juce::jlimit (0, last, (int) std::ceil ((toX + 8.0f) / 2.0f));
+    for (auto i = first; i <= end; ++i)
+        highest = juce::jmin (highest, juce::jlimit (0.0f, h + curveOvershoot, yForDb (levels[(size_t) i])));
+    return highest;
 }
 
 juce::Path SpectrumAnalyzer::curvePath (const std::vector<float>& levels, bool closed, float fromX,
@@ -346,8 +363,19 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         g, coveredArea,
         [&] (juce::Graphics& rg, juce::Rectangle<int> area)
         {
-            const auto& palette = screenPalette();
             const auto from = (float) area.getX(), to = (float) area.getRight();
+
+            // An area above the curves (a meter's repaint over them) has nothing of them to paint: no
+            // stroke reaches 8 px above its highest point.
+            const auto highest = [&] (const std::vector<float>& levels, bool drawn)
+            { return drawn ? highestPoint (levels, from, to) : std::numeric_limits<float>::max(); };
+            if ((float) area.getBottom() + 8.0f <
+                juce::jmin (highest (preReader.getEngine().getCurve(), preAlive > 0.0f),
+                            highest (postReader.getEngine().getCurve(), postAlive > 0.0f),
+                            highest (hoverEngine.getPeakCurve(), hovered)))
+                return;
+
+            const auto& palette = screenPalette();
             const auto scale = rg.getInternalContext().getPhysicalPixelScaleFactor();
             const auto stroke = [&] (const std::vector<float>& levels, float width)
             {

@@ -92,11 +92,14 @@ private:
 
     /** The curve through the points that reach fromX .. toX, open or closed along the bottom. */
     juce::Path curvePath (const std::vector<float>& levels, bool closed, float fromX, float toX) const;
+    /** The highest y of the points curvePath takes for fromX .. toX. */
+    float highestPoint (const std::vector<float>& levels, float fromX, float toX) const;
     void paintGrid (juce::Graphics& g) const;
     void repaintUncovered();
     void takePicture (Picture& picture) const;
     void repaintChanges (const Picture& before, const Picture& now);
-    static juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>> groups);
+    /** Merges the rectangles (left to right) in place until a few are left, and lists them. */
+    static juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>>& groups);
 
     std::optional<float> hoverX;
     AnimatedValue hoverFade { 0.0f, 0.0f, 120.0f };
@@ -110,6 +113,7 @@ private:
     FrameDelta frameDelta;
     PaintedSettings paintedSettings;
     Picture lastPicture, picture;
+    std::vector<juce::Rectangle<int>> changedGroups; // repaintChanges' groups, kept for their capacity
 
     std::optional<FrameClock> vblank;
 
