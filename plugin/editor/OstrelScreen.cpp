@@ -659,7 +659,7 @@ juce::Rectangle<float> OstrelScreen::statusArea (int band, const juce::String& s
 {
     if (status.isEmpty())
         return {};
-    const auto font = tamber::labelFont (13.0f, 2);
+    const auto& font = labelFontFor (13.0f, 2);
     const auto w = std::ceil (font.getStringWidthFloat (status));
     const auto minX = 4.0f, maxX = plotArea.getRight() - 4.0f;
     const auto centre = (bandEdgeX (band) + bandEdgeX (band + 1)) / 2.0f;
@@ -674,8 +674,17 @@ void OstrelScreen::paint (juce::Graphics& g)
 {
     tamber::excludeWholePixelRectangles (g, coveredArea);
     const auto scale = tamber::stablePaintScale (g, *this, 2.0f, 4.0f);
-    const auto key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@" +
-                     juce::String (scale, 2) + "/" + juce::String (tamber::getAnalyzerRange(), 1);
+
+    // The keys' texts are built again only when what they name changed.
+    const GridInputs inputs { getWidth(), getHeight(), scale, tamber::getAnalyzerRange() };
+    if (inputs != gridInputs || gridCacheKey.isEmpty())
+    {
+        gridInputs = inputs;
+        gridKey = juce::String (inputs.width) + "x" + juce::String (inputs.height) + "@" +
+                  juce::String (scale, 2) + "/" + juce::String (inputs.range, 1);
+        baseKey = {};
+    }
+    const auto& key = gridKey;
     if (key != gridCacheKey || ! gridCache.isValid())
     {
         // Its labels take the skin's font.
@@ -698,7 +707,12 @@ void OstrelScreen::paint (juce::Graphics& g)
     // The grid with the selected band's highlight: the same until the grid, the selection or a
     // crossover changes.
     const auto left = bandEdgeX (selectedBand), right = bandEdgeX (selectedBand + 1);
-    const auto baseKey = key + "/" + exactText (left) + "," + exactText (right);
+    if (left != baseLeft || right != baseRight || baseKey.isEmpty())
+    {
+        baseLeft = left;
+        baseRight = right;
+        baseKey = key + "/" + exactText (left) + "," + exactText (right);
+    }
     base.draw (g, getLocalBounds(), baseKey, true,
                [&] (juce::Graphics& lg)
                {
@@ -798,7 +812,7 @@ void OstrelScreen::paintBandLabels (juce::Graphics& g)
         {
             g.setGradientFill (juce::ColourGradient (light.withAlpha (0.26f), 0.0f, barTop,
                                                      light.withAlpha (0.08f), 0.0f, barTop + length, false));
-            g.fillRect (bar);
+            tamber::fillRectInRuns (g, bar);
             g.setColour (tamber::colours::glassText);
             g.fillRect (juce::Rectangle<float> (bar.getX(), barTop + length - 1.0f, bar.getWidth(), 1.5f));
         }
@@ -916,10 +930,20 @@ void OstrelScreen::drawThresholdDiamond (juce::Graphics& g, juce::Point<float> c
     g.fillPath (diamond (centre, s));
 }
 
+const juce::Font& OstrelScreen::labelFontFor (float size, int weight) const
+{
+    const auto skin = tamber::currentPalette().skin;
+    for (const auto& f : labelFonts)
+        if (f.size == size && f.weight == weight && f.skin == skin)
+            return f.font;
+    labelFonts.push_back ({ size, weight, skin, tamber::labelFont (size, weight) });
+    return labelFonts.back().font;
+}
+
 void OstrelScreen::drawLabel (juce::Graphics& g, const juce::String& text, float x, float y, float alpha,
                               float size, int justification, int weight, float minX, float maxX)
 {
-    const auto font = tamber::labelFont (size, weight);
+    const auto& font = labelFontFor (size, weight);
 
     // Nothing to lay out where the clip does not reach the line's rows (glyphs snapped to pixels and
     // antialiased stay within a few pixels of its ascent and descent).

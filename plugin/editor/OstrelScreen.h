@@ -172,6 +172,8 @@ private:
     void drawThresholdDiamond (juce::Graphics& g, juce::Point<float> centre, bool selected, bool hot);
     void drawLabel (juce::Graphics& g, const juce::String& text, float x, float y, float alpha, float size,
                     int justification, int weight, float minX, float maxX);
+    /** labelFont of the size and weight under the current skin, made once. */
+    const juce::Font& labelFontFor (float size, int weight) const;
 
     OstrelProcessor& processor;
     juce::Rectangle<float> plotArea;
@@ -195,8 +197,31 @@ private:
     int soloBypassBits = -1; // two a band, as last repainted; -1 before the first frame
     std::array<ShownMeters, numBands> shownMeters;
     std::array<juce::String, numBands> shownStatus;
+    // What the grid is rendered for, and the texts of the keys built from it.
+    struct GridInputs
+    {
+        int width = -1, height = -1;
+        float scale = 0.0f, range = 0.0f;
+
+        bool operator!= (const GridInputs& other) const
+        {
+            return width != other.width || height != other.height || scale != other.scale ||
+                   range != other.range;
+        }
+    };
+
     juce::Image gridCache;
     juce::String gridCacheKey;
+    GridInputs gridInputs;
+    struct LabelFont
+    {
+        float size;
+        int weight, skin;
+        juce::Font font;
+    };
+    mutable std::vector<LabelFont> labelFonts;
+    juce::String gridKey, baseKey;
+    float baseLeft = 0.0f, baseRight = 0.0f;
     std::shared_ptr<tamber::PhysicalPixelCopy> gridCopy; // the grid as it lands on the device's pixels
     tamber::DeviceLayer base;                            // the grid with the selected band's highlight
     tamber::FrameDelta frameDelta;
