@@ -10,4 +10,8 @@ namespace tamber
     a time. */
 void blendRun (juce::PixelARGB* pixels, juce::PixelARGB colour, int count) noexcept;
 void blendRun (juce::PixelRGB* pixels, juce::PixelARGB colour, int count) noexcept;
+
+/** Blends a run of premultiplied pixels over another, pixel by pixel, exactly as PixelARGB::blend does,
+    several pixels at a time. */
+void blendRun (juce::PixelARGB* pixels, const juce::PixelARGB* over, int count) noexcept;
 } // namespace tamber

@@ -442,9 +442,44 @@ void excludeWholePixelRectangles (juce::Graphics& g, const juce::RectangleList<i
     }
 }
 
+namespace
+{
+    /** The blit of an ARGB image at full opacity over an ARGB target within a clip of rectangles, done
+        as JUCE's ImageFill does it (each pixel blended over the target's) but several pixels at a time;
+        false, having drawn nothing, for other formats, brushes and clips. */
+    bool blendAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
+                             juce::Point<int> devicePosition)
+    {
+        const auto* renderer = SoftwareRendererAccess::state (g.getInternalContext());
+        const auto* list = renderer != nullptr
+                               ? dynamic_cast<const Regions::RectangleListRegion*> (renderer->clip.get())
+                               : nullptr;
+        if (list == nullptr || renderer->fillType.colour.getAlpha() != 0xff || ! state.target.isValid() ||
+            state.target.getFormat() != juce::Image::ARGB || image.getFormat() != juce::Image::ARGB)
+            return false;
+
+        const auto area = (image.getBounds() + devicePosition).getIntersection (state.target.getBounds());
+        juce::Image::BitmapData to (state.target, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+        if (to.pixelStride != 4 || from.pixelStride != 4)
+            return false;
+        for (const auto& r : list->clip)
+            if (const auto part = r.getIntersection (area); ! part.isEmpty())
+                for (int y = part.getY(); y < part.getBottom(); ++y)
+                    blendRun (reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (part.getX(), y)),
+                              reinterpret_cast<const juce::PixelARGB*> (from.getPixelPointer (
+                                  part.getX() - devicePosition.x, y - devicePosition.y)),
+                              part.getWidth());
+        return true;
+    }
+} // namespace
+
 void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
                         juce::Point<int> devicePosition)
 {
+    if (blendAtDevicePixel (g, state, image, devicePosition))
+        return;
+
     // Low quality makes JUCE round the (nearly whole) translation to whole pixels and blit.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

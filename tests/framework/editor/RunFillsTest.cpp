@@ -65,6 +65,56 @@ namespace
                 }
     }
 
+    TEST (PixelRuns, BlendImageRunsAsJuceBlendsEachPixel)
+    {
+        for (const auto count : { 0, 1, 3, 4, 5, 16, 37 })
+        {
+            auto runs = noiseImage (juce::Image::ARGB, count + 1, 1, (unsigned) count);
+            const auto over = noiseImage (juce::Image::ARGB, count + 1, 1, (unsigned) count + 100);
+            auto expected = runs.createCopy();
+            {
+                const juce::Image::BitmapData r (runs, juce::Image::BitmapData::readWrite);
+                const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readWrite);
+                const juce::Image::BitmapData o (over, juce::Image::BitmapData::readOnly);
+                for (int x = 0; x < count; ++x)
+                    reinterpret_cast<juce::PixelARGB*> (e.getPixelPointer (x, 0))
+                        ->blend (*reinterpret_cast<const juce::PixelARGB*> (o.getPixelPointer (x, 0)));
+                blendRun (reinterpret_cast<juce::PixelARGB*> (r.getPixelPointer (0, 0)),
+                          reinterpret_cast<const juce::PixelARGB*> (o.getPixelPointer (0, 0)), count);
+            }
+            EXPECT_TRUE (test::samePixels (runs, expected)) << count;
+        }
+    }
+
+    TEST (RunFills, BlitsAtDevicePixelsAsJuceBlits)
+    {
+        juce::RectangleList<int> pieces;
+        for (int i = 0; i < 5; ++i)
+            pieces.add ({ 7 + 29 * i, 4 + 9 * (i % 3), 21, 60 });
+        const auto sprite = noiseImage (juce::Image::ARGB, 93, 47, 31);
+
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            for (const auto clipped : { false, true })
+                for (const auto alpha : { 1.0f, 0.6f })
+                {
+                    const auto paint = [&] (bool ours)
+                    {
+                        auto image = noiseImage (format, 160, 90, 8);
+                        juce::Graphics g (image);
+                        if (clipped)
+                            g.reduceClipRegion (pieces);
+                        g.setColour (juce::Colours::black.withAlpha (alpha));
+                        if (ours)
+                            blitAtDevicePixel (g, *softwareRendererState (g), sprite, { 13, 9 });
+                        else
+                            g.drawImageAt (sprite, 13, 9, false);
+                        return image;
+                    };
+                    ASSERT_TRUE (test::samePixels (paint (true), paint (false)))
+                        << "format " << (int) format << ", clipped " << clipped << ", alpha " << alpha;
+                }
+    }
+
     /** A spectrum-like closed curve and its stroke outline. */
     std::pair<juce::Path, juce::Path> curveShapes (float w, float h, unsigned seed)
     {
