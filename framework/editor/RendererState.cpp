@@ -539,12 +539,20 @@ void fillPathInRuns (juce::Graphics& g, const juce::Path& path)
     if (path.isEmpty() || g.getInternalContext().isClipEmpty())
         return;
 
-    // As SavedStateBase::fillPath and fillShape make and clip the edge table.
+    // As SavedStateBase::fillPath and fillShape make and clip the edge table, but for rows the path
+    // does not reach, which hold no edges there either.
     const auto toDevice = state->transform.getTransformWith ({});
     const auto clipBounds = state->clip->getClipBounds();
-    if (! path.getBoundsTransformed (toDevice).getSmallestIntegerContainer().intersects (clipBounds))
+    const auto pathBounds = path.getBoundsTransformed (toDevice);
+    if (! pathBounds.getSmallestIntegerContainer().intersects (clipBounds))
         return;
-    const auto shape = state->clip->applyClipTo (*new Regions::EdgeTableRegion (clipBounds, path, toDevice));
+    const auto rows =
+        juce::Range<int> ((int) std::floor (pathBounds.getY()), (int) std::ceil (pathBounds.getBottom()) + 1)
+            .getIntersectionWith ({ clipBounds.getY(), clipBounds.getBottom() });
+    if (rows.isEmpty())
+        return;
+    const auto tableBounds = clipBounds.withY (rows.getStart()).withHeight (rows.getLength());
+    const auto shape = state->clip->applyClipTo (*new Regions::EdgeTableRegion (tableBounds, path, toDevice));
     if (shape == nullptr)
         return;
     if (auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get()))
