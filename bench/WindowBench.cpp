@@ -223,6 +223,8 @@ struct RunOptions
     bool playing = true;
     double seconds = 20.0;
     int serverPid = 0;
+    juce::File state;       // the plug-in's state to start from, when it exists
+    bool saveState = false; // only resize the editor to the scale and save the state into `state`
 };
 
 int runOnce (const RunOptions& options)
@@ -258,9 +260,10 @@ int runOnce (const RunOptions& options)
         return 1;
     }
 
-    // The host resizes the editor once; the plug-in keeps that size for the next opening.
+    // The host resizes the editor once and keeps the plug-in's state, which holds that size for the
+    // next opening: the opening is then timed in a process of its own, as the first in a session.
     const juce::Point<int> size (baseWidth * options.scale, baseHeight * options.scale);
-    if (options.scale != 1)
+    if (options.saveState)
     {
         if (! plugin->openEditor())
             return 1;
@@ -268,6 +271,14 @@ int runOnce (const RunOptions& options)
         HostedPlugin::pumpMessages (1500);
         plugin->closeEditor();
         HostedPlugin::pumpMessages (300);
+        const auto state = plugin->getState();
+        return options.state.replaceWithData (state.getData(), state.getSize()) ? 0 : 1;
+    }
+    if (options.state.existsAsFile())
+    {
+        juce::MemoryBlock state;
+        options.state.loadFileAsData (state);
+        plugin->setState (state);
     }
 
     RealTimeAudio audio (*plugin);
@@ -447,22 +458,37 @@ std::optional<Figures> runCase (const Case& c, const juce::String& bundle, doubl
     }
     setenv ("DISPLAY", server.display.toRawUTF8(), 1);
 
-    juce::ChildProcess child;
-    const juce::StringArray command {
-        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-        "--run",
-        "--bundle=" + bundle,
-        "--scale=" + juce::String (c.scale),
-        "--seconds=" + juce::String (seconds),
-        "--server-pid=" + juce::String (server.pid),
-        c.playing ? "--playing" : "--stopped"
+    const juce::TemporaryFile state (".state");
+    const auto run = [&] (juce::StringArray extra, juce::String& output)
+    {
+        juce::ChildProcess child;
+        juce::StringArray command {
+            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+            "--run",
+            "--bundle=" + bundle,
+            "--scale=" + juce::String (c.scale),
+            "--seconds=" + juce::String (seconds),
+            "--server-pid=" + juce::String (server.pid),
+            "--state=" + state.getFile().getFullPathName(),
+            c.playing ? "--playing" : "--stopped"
+        };
+        command.addArray (extra);
+        if (! child.start (command, juce::ChildProcess::wantStdOut))
+            return false;
+        output = child.readAllProcessOutput();
+        child.waitForProcessToFinish (60000);
+        return child.getExitCode() == 0;
     };
-    if (! child.start (command, juce::ChildProcess::wantStdOut))
+
+    juce::String output;
+    if (c.scale != 1 && ! run ({ "--save-state" }, output))
+    {
+        std::fprintf (stderr, "%s: the resize failed\n%s\n", c.name().toRawUTF8(), output.toRawUTF8());
         return std::nullopt;
-    const auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
+    }
+    const auto finished = run ({}, output);
     const auto result = parseResult (output);
-    if (! result || child.getExitCode() != 0)
+    if (! result || ! finished)
     {
         std::fprintf (stderr, "%s: the run failed\n%s\n", c.name().toRawUTF8(), output.toRawUTF8());
         return std::nullopt;
@@ -594,6 +620,9 @@ int main (int argc, char** argv)
         options.seconds = args.getValueForOption ("--seconds").getDoubleValue();
         options.serverPid = args.getValueForOption ("--server-pid").getIntValue();
         options.playing = ! args.containsOption ("--stopped");
+        if (args.containsOption ("--state"))
+            options.state = juce::File (args.getValueForOption ("--state"));
+        options.saveState = args.containsOption ("--save-state");
         return runOnce (options);
     }
 
