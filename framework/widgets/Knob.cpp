@@ -20,6 +20,18 @@ namespace
 
     float limitTo0to1 (float v) { return v < 0.0f ? 0.0f : std::min (v, 1.0f); }
 
+    /** The keys the knob acts on. */
+    bool isOwnKey (int code)
+    {
+        for (const auto own : { juce::KeyPress::upKey, juce::KeyPress::rightKey, juce::KeyPress::downKey,
+                                juce::KeyPress::leftKey, juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
+                                juce::KeyPress::homeKey, juce::KeyPress::endKey, juce::KeyPress::deleteKey,
+                                juce::KeyPress::backspaceKey, juce::KeyPress::returnKey })
+            if (code == own)
+                return true;
+        return false;
+    }
+
     bool clipboardHoldsNumber()
     {
         const auto text = juce::SystemClipboard::getTextFromClipboard().trim();
@@ -110,8 +122,10 @@ bool Knob::advanceFrame (double timestampSeconds)
 //==============================================================================
 bool Knob::setNormalised (float v, bool inGesture)
 {
-    // Hosts, screen readers and JUCE's number parsing can all hand over NaN or infinity.
-    if (! std::isfinite (v))
+    // Hosts, screen readers and JUCE's number parsing can all hand over NaN or infinity. A disabled
+    // knob takes nothing, and while a drag is open it owns the parameter: anything else would end
+    // the drag's gesture and open another.
+    if (! std::isfinite (v) || ! isEnabled() || (dragging && ! inGesture))
         return false;
     v = limitTo0to1 (v);
     if (snap)
@@ -186,6 +200,8 @@ void Knob::mouseExit (const juce::MouseEvent&) { hoverAnim.target = 0.0f; }
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
+    if (dragging)
+        return;
     dragArmed = false;
     if (! isEnabled())
         return;
@@ -272,7 +288,7 @@ void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDeta
     auto d = w.deltaY != 0.0f ? w.deltaY : w.deltaX;
     if (w.isReversed)
         d = -d;
-    if (d == 0.0f)
+    if (d == 0.0f || dragging)
         return;
 
     if (const auto notches = wheel::takeNotches (d, wheelRemainder); notches != 0)
@@ -321,6 +337,9 @@ bool Knob::keyPressed (const juce::KeyPress& key)
     const auto step = key.getModifiers().isShiftDown() ? 0.005f : 0.02f;
     const auto code = key.getKeyCode();
 
+    if (dragging)
+        return isOwnKey (code);
+
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
         setNormalised (value + step, false);
     else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
@@ -356,6 +375,9 @@ void Knob::enablementChanged()
 //==============================================================================
 void Knob::showMenu()
 {
+    if (! isEnabled() || dragging)
+        return;
+
     juce::PopupMenu menu;
     menu.addSectionHeader (parameter.getName (64));
     menu.addItem (resetItem, resetValue ? "Reset" : "Reset to default");
@@ -397,7 +419,7 @@ void Knob::menuItemChosen (int result)
 
 void Knob::showTextEntry()
 {
-    if (! isEnabled() || textEntry != nullptr)
+    if (! isEnabled() || dragging || textEntry != nullptr)
         return;
 
     textEntry = std::make_unique<juce::TextEditor>();
@@ -628,10 +650,7 @@ juce::String Knob::ValueInterface::getCurrentValueAsString() const { return knob
 
 void Knob::ValueInterface::setValue (double newValue) { knob.setNormalised ((float) newValue, false); }
 
-void Knob::ValueInterface::setValueAsString (const juce::String& newValue)
-{
-    knob.setNormalised (knob.parameter.getValueForText (newValue), false);
-}
+void Knob::ValueInterface::setValueAsString (const juce::String& newValue) { knob.applyText (newValue); }
 
 juce::AccessibilityValueInterface::AccessibleValueRange Knob::ValueInterface::getRange() const
 {

@@ -60,8 +60,19 @@ bool chooseInMenu (std::initializer_list<juce::KeyPress> keys)
             if (window != nullptr)
                 input.key (key);
     }
-    pump (100);
-    return true;
+    return messagesDelivered ([] { return modalComponent() == nullptr; });
+}
+
+bool messagesDelivered (const std::function<bool()>& condition)
+{
+    if (! pumpUntil (condition, 5000))
+        return false;
+
+    // Messages are delivered in order: once one posted now has arrived, so has everything posted
+    // before it (the menu's result among them).
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return pumpUntil ([delivered] { return *delivered; }, 5000);
 }
 
 TestWindow::TestWindow (juce::Rectangle<int> screenBounds)
@@ -72,7 +83,7 @@ TestWindow::TestWindow (juce::Rectangle<int> screenBounds)
     // Focused like a host's window the user works in: a window taking the focus later would take it
     // from the control that has it.
     toFront (true);
-    pump (30);
+    pumpUntil ([this] { return getPeer() != nullptr && getPeer()->isFocused(); }, 5000);
     peerInput = std::make_unique<PeerInput> (*this);
 }
 
