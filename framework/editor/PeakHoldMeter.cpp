@@ -23,7 +23,8 @@ void PeakHoldMeter::updateChannel (ChannelState& channel, const LevelMeterSource
 {
     // A non-finite peak counts as no reading: the bar and the hold go on from their last values.
     const auto fresh = reading.hasData() && std::isfinite (reading.peak);
-    const auto d = fresh && reading.peak > 0.0f ? std::max (20.0f * std::log10 (reading.peak), floorDb) : floorDb;
+    const auto d =
+        fresh && reading.peak > 0.0f ? std::max (20.0f * std::log10 (reading.peak), floorDb) : floorDb;
 
     channel.levelDb = std::max (channel.levelDb - fallDbPerSecond * dt, fresh ? d : floorDb);
     channel.levelDb = std::max (channel.levelDb, floorDb);

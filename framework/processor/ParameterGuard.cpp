@@ -50,7 +50,8 @@ ParameterGuard::~ParameterGuard()
 
 void ParameterGuard::parameterValueChanged (int parameterIndex, float newValue)
 {
-    if (parameterIndex < 0 || (size_t) parameterIndex >= watched.size() || watched[(size_t) parameterIndex] == nullptr)
+    if (parameterIndex < 0 || (size_t) parameterIndex >= watched.size() ||
+        watched[(size_t) parameterIndex] == nullptr)
         return;
 
     auto& w = *watched[(size_t) parameterIndex];

@@ -27,9 +27,9 @@ namespace
     // value of that sign instead, which every range limits to its end.
     float finite (float value) noexcept
     {
-        return std::isinf (value) ? (value > 0.0f ? std::numeric_limits<float>::max()
-                                                  : std::numeric_limits<float>::lowest())
-                                  : value;
+        return std::isinf (value)
+                   ? (value > 0.0f ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest())
+                   : value;
     }
 } // namespace
 

@@ -20,18 +20,6 @@ namespace
 
     float limitTo0to1 (float v) { return v < 0.0f ? 0.0f : std::min (v, 1.0f); }
 
-    /** The keys the knob acts on. */
-    bool isOwnKey (int code)
-    {
-        for (const auto own : { juce::KeyPress::upKey, juce::KeyPress::rightKey, juce::KeyPress::downKey,
-                                juce::KeyPress::leftKey, juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
-                                juce::KeyPress::homeKey, juce::KeyPress::endKey, juce::KeyPress::deleteKey,
-                                juce::KeyPress::backspaceKey, juce::KeyPress::returnKey })
-            if (code == own)
-                return true;
-        return false;
-    }
-
     bool clipboardHoldsNumber()
     {
         const auto text = juce::SystemClipboard::getTextFromClipboard().trim();
@@ -200,8 +188,6 @@ void Knob::mouseExit (const juce::MouseEvent&) { hoverAnim.target = 0.0f; }
 
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
-    if (dragging)
-        return;
     dragArmed = false;
     if (! isEnabled())
         return;
@@ -331,14 +317,12 @@ void Knob::stepWheel (int notches, bool fine)
 
 bool Knob::keyPressed (const juce::KeyPress& key)
 {
+    // During a drag the keys are still the knob's, but setNormalised and the text entry refuse them.
     if (! isEnabled())
         return false;
 
     const auto step = key.getModifiers().isShiftDown() ? 0.005f : 0.02f;
     const auto code = key.getKeyCode();
-
-    if (dragging)
-        return isOwnKey (code);
 
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
         setNormalised (value + step, false);

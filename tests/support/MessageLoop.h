@@ -12,7 +12,7 @@ inline bool dispatchUntil (const std::function<bool()>& condition, int maxMillis
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
     while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     return condition();
 }
 } // namespace tamber::test

@@ -189,7 +189,8 @@ namespace
             for (int c = 0; c < 2; ++c)
             {
                 const auto& channel = s.strip.getChannel (c);
-                EXPECT_NEAR (channel.levelDb, before.levelDb - 15.0f / 60.0f, 1e-4f) << bad << ": falls as without a reading";
+                EXPECT_NEAR (channel.levelDb, before.levelDb - 15.0f / 60.0f, 1e-4f)
+                    << bad << ": falls as without a reading";
                 EXPECT_EQ (channel.holdDb, before.holdDb) << bad;
                 EXPECT_FALSE (channel.clipped) << bad;
             }

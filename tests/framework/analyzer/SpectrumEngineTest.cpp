@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace tamber
@@ -453,7 +453,8 @@ namespace
                 EXPECT_TRUE (std::isfinite (readers[0]->getEngine().getPeakCurve()[i]));
             }
             const auto tone = (size_t) (200.0 * std::log (1000.0 / 20.0) / std::log (1000.0));
-            EXPECT_NEAR (curve[tone], steady[tone], 0.5f) << bad << ": back at the tone's level a second later";
+            EXPECT_NEAR (curve[tone], steady[tone], 0.5f)
+                << bad << ": back at the tone's level a second later";
         }
     }
 

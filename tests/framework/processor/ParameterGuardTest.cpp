@@ -40,7 +40,10 @@ const struct
 {
     const char* id;
     float set;
-} kinds[] = { { "b1_threshold", 0.3f }, { "b1_ratio", 0.6f }, { "externalSc", 1.0f }, { "phaseMode", 1.0f },
+} kinds[] = { { "b1_threshold", 0.3f },
+              { "b1_ratio", 0.6f },
+              { "externalSc", 1.0f },
+              { "phaseMode", 1.0f },
               { "bypass", 1.0f } };
 
 TEST (ParameterGuard, ANaNFromTheHostLeavesTheLastValueAndInfinitiesTheRangeEnds)
@@ -56,8 +59,11 @@ TEST (ParameterGuard, ANaNFromTheHostLeavesTheLastValueAndInfinitiesTheRangeEnds
 
         p.setValueNotifyingHost (nan);
         EXPECT_EQ (p.getValue(), kept) << k.id;
-        EXPECT_EQ (processor.apvts.getRawParameterValue (k.id)->load(), plain) << k.id << ": the tree's value";
-        EXPECT_EQ ((float) processor.apvts.copyState().getChildWithProperty ("id", k.id).getProperty ("value"), plain)
+        EXPECT_EQ (processor.apvts.getRawParameterValue (k.id)->load(), plain)
+            << k.id << ": the tree's value";
+        EXPECT_EQ (
+            (float) processor.apvts.copyState().getChildWithProperty ("id", k.id).getProperty ("value"),
+            plain)
             << k.id;
 
         p.setValueNotifyingHost (inf);

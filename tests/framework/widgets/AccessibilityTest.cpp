@@ -272,7 +272,8 @@ namespace
         EXPECT_EQ (compressor.undoAll(), 0);
 
         const auto key = [] (int code) { return juce::KeyPress (code); };
-        for (const auto code : { juce::KeyPress::returnKey, juce::KeyPress::leftKey, juce::KeyPress::rightKey })
+        for (const auto code :
+             { juce::KeyPress::returnKey, juce::KeyPress::leftKey, juce::KeyPress::rightKey })
             EXPECT_FALSE (bands.keyPressed (key (code))) << "a disabled switch leaves its keys to others";
         EXPECT_FALSE (undo.keyPressed (key (juce::KeyPress::returnKey)));
         EXPECT_FALSE (solo.keyPressed (key (juce::KeyPress::returnKey)));

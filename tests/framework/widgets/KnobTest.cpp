@@ -300,8 +300,11 @@ namespace
             { "Return", [&] { input().key (key (juce::KeyPress::returnKey)); } },
             { "accessibility setValue", [&] { accessible.setValue (0.9); } },
             { "accessibility setValueAsString", [&] { accessible.setValueAsString ("+12"); } },
-            { "menu Reset", [&] { knob->getAccessibilityHandler()->getActions().invoke (
-                                       juce::AccessibilityActionType::showMenu); } },
+            { "menu Reset",
+              [&] {
+                  knob->getAccessibilityHandler()->getActions().invoke (
+                      juce::AccessibilityActionType::showMenu);
+              } },
         };
 
         for (const auto& interloper : interlopers)
@@ -343,7 +346,10 @@ namespace
         } cases[] = {
             { "b1_threshold", "-inf", "-60.0 dB" },
             { "b1_threshold", "inf", "0.0 dB" },
-            { "b1_threshold", "\xe2\x88\x92" "12", "-12.0 dB" },
+            { "b1_threshold",
+              "\xe2\x88\x92"
+              "12",
+              "-12.0 dB" },
             { "b1_gain", "-inf", "-24.0 dB" },
         };
         const auto paste = key ('v', Mods::commandModifier);
@@ -368,13 +374,15 @@ namespace
                 }
                 input().key (key (juce::KeyPress::returnKey));
                 EXPECT_TRUE (entryCloses());
-                EXPECT_EQ (knob->getValueText(), c.expected) << c.id << (pasted ? " pasted " : " typed ") << text;
+                EXPECT_EQ (knob->getValueText(), c.expected)
+                    << c.id << (pasted ? " pasted " : " typed ") << text;
             }
         }
 
         // The menu's paste takes texts with a digit.
         make ("b1_threshold");
-        juce::SystemClipboard::copyTextToClipboard (juce::CharPointer_UTF8 ("\xe2\x88\x92" "12 dB"));
+        juce::SystemClipboard::copyTextToClipboard (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                            "12 dB"));
         input().click (centre(), {}, Mods::rightButtonModifier);
         ASSERT_TRUE (test::chooseInMenu ({ key (juce::KeyPress::upKey), key (juce::KeyPress::returnKey) }));
         EXPECT_EQ (knob->getValueText(), "-12.0 dB");
@@ -400,9 +408,9 @@ namespace
         input().wheel (centre(), wheel::notch / 2.0f);
         EXPECT_EQ (knob->getValueText(), "+1.0 dB") << "the half notch before them is still there";
 
-        for (const auto& [huge, end, back] : { std::tuple { 1.0e9f, "+24.0 dB", "+23.0 dB" },
-                                               std::tuple { -1.0e9f, "-24.0 dB", "-23.0 dB" },
-                                               std::tuple { 4.0e8f, "+24.0 dB", "+23.0 dB" } })
+        for (const auto& [huge, end, back] :
+             { std::tuple { 1.0e9f, "+24.0 dB", "+23.0 dB" }, std::tuple { -1.0e9f, "-24.0 dB", "-23.0 dB" },
+               std::tuple { 4.0e8f, "+24.0 dB", "+23.0 dB" } })
         {
             compressor.hostSets ("b1_gain", 0.0f);
             steps = 0;

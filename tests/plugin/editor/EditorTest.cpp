@@ -95,8 +95,9 @@ namespace
         // Numbers, and texts as a state restored from XML holds them; what is not a finite number
         // is band 0.
         const std::pair<juce::var, int> cases[] = {
-            { 2, 2 },       { 7, 3 },          { -1, 0 },     { 1.0e10, 3 },       { "1e10", 3 }, { "2", 2 },
-            { -1.0e10, 0 }, { std::nan (""), 0 }, { "nan", 0 }, { INFINITY, 0 }, { "abc", 0 },
+            { 2, 2 },      { 7, 3 },        { -1, 0 },      { 1.0e10, 3 },
+            { "1e10", 3 }, { "2", 2 },      { -1.0e10, 0 }, { std::nan (""), 0 },
+            { "nan", 0 },  { INFINITY, 0 }, { "abc", 0 },
         };
         for (const auto& [stored, band] : cases)
         {
@@ -213,7 +214,8 @@ namespace
                                                        editor->outputStrip.getBounds() };
         };
         const auto layout = boundsNow();
-        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return screen->getGridCache().getWidth() == 872 * 2; }, 5000))
+        ASSERT_TRUE (
+            tamber::test::pumpUntil ([&] { return screen->getGridCache().getWidth() == 872 * 2; }, 5000))
             << "the grid rendered for the window's scale, 2";
         const auto before = screen->getGridCache();
 

@@ -66,12 +66,14 @@ namespace
 
             setMeters (1, bad, bad);
             frame();
-            EXPECT_NEAR (screen->getDisplayedReductionDb (1), -6.0f, 0.01f) << bad << ": the last finite value";
+            EXPECT_NEAR (screen->getDisplayedReductionDb (1), -6.0f, 0.01f)
+                << bad << ": the last finite value";
             if (! (bad < 0.0f)) // a level of minus infinity is silence, which the display shows
             {
                 EXPECT_NEAR (screen->getDisplayedLevelDb (1), -30.0f, 0.01f) << bad;
             }
-            EXPECT_EQ (screen->getReadout (1), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92" "6.0 dB")))
+            EXPECT_EQ (screen->getReadout (1), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                                     "6.0 dB")))
                 << bad;
 
             // Then ordinary frames: back within the meters' own time constants (40 ms, 30 ms up).
@@ -250,7 +252,8 @@ namespace
         screen->addAndMakeVisible (covered);
         outside.setBounds (20, 20, 40, 40);
         covered.setBounds (300, 450, 40, 40);
-        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return outside.paints > 0 && covered.paints > 0; }, 5000));
+        ASSERT_TRUE (
+            tamber::test::pumpUntil ([&] { return outside.paints > 0 && covered.paints > 0; }, 5000));
 
         // The paints a change makes: waited for while the part outside the plate must paint, and a
         // short settle where nothing may.

@@ -288,7 +288,8 @@ namespace
 
         auto carry = 0.5f;
         for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
-            EXPECT_EQ (OstrelScreen::applyWheelSteps (carry, wheelOf (bad), 3.0f, wide, counted, false), 3.0f);
+            EXPECT_EQ (OstrelScreen::applyWheelSteps (carry, wheelOf (bad), 3.0f, wide, counted, false),
+                       3.0f);
         EXPECT_EQ (steps, 0);
         EXPECT_EQ (carry, 0.5f) << "a non-finite delta leaves the carry";
         for (const auto huge : { 1.0e9f, -1.0e9f, 4.0e8f })
@@ -307,7 +308,8 @@ namespace
         for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
             input->wheel (diamond, bad);
         EXPECT_FLOAT_EQ (value ("b3_threshold"), -20.0f);
-        for (const auto& [huge, end, back] : { std::tuple { 1.0e9f, 0.0f, -1.0f }, { -1.0e9f, -60.0f, -59.0f } })
+        for (const auto& [huge, end, back] :
+             { std::tuple { 1.0e9f, 0.0f, -1.0f }, { -1.0e9f, -60.0f, -59.0f } })
         {
             input->wheel (at (screen->thresholdHandle (2)), huge);
             EXPECT_FLOAT_EQ (value ("b3_threshold"), end) << huge;
