@@ -25,7 +25,10 @@ public:
     juce::String describe() const override { return file.getFullPathName(); }
 
     /** The file's own sample format (read as 32-bit float whatever it is). */
-    SampleFormat getFormat() const noexcept { return { (int) reader->bitsPerSample, reader->usesFloatingPointData }; }
+    SampleFormat getFormat() const noexcept
+    {
+        return { (int) reader->bitsPerSample, reader->usesFloatingPointData };
+    }
 
     /** True when the header gave no length and the audio runs to the end of the file. */
     bool isLengthFromFileEnd() const noexcept { return lengthFromFileEnd; }
@@ -36,7 +39,8 @@ public:
     static juce::String readableFormats();
 
 private:
-    InputFile (juce::File, std::unique_ptr<juce::AudioFormatReader>, CheckedInputStream&, bool lengthFromFileEnd);
+    InputFile (juce::File, std::unique_ptr<juce::AudioFormatReader>, CheckedInputStream&,
+               bool lengthFromFileEnd);
 
     /** The whole sample frames the file holds, at most its header's length. */
     juce::int64 framesHeld();

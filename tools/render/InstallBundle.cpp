@@ -29,7 +29,8 @@ std::map<fs::path, std::string> entriesOf (const fs::path& folder)
     {
         const auto status = entry.symlink_status();
         auto& description = entries[fs::relative (entry.path(), folder)];
-        description = std::to_string ((int) status.type()) + " " + std::to_string ((int) status.permissions());
+        description =
+            std::to_string ((int) status.type()) + " " + std::to_string ((int) status.permissions());
         if (fs::is_symlink (status))
             description += " -> " + fs::read_symlink (entry.path()).string();
         else if (fs::is_regular_file (status))
@@ -63,7 +64,8 @@ bool sameBundle (const fs::path& built, const fs::path& installed)
     if (entries != entriesOf (installed))
         return false;
     for (const auto& [path, description] : entries)
-        if (fs::is_regular_file (fs::symlink_status (built / path)) && ! sameContents (built / path, installed / path))
+        if (fs::is_regular_file (fs::symlink_status (built / path)) &&
+            ! sameContents (built / path, installed / path))
             return false;
     return true;
 }
@@ -81,7 +83,8 @@ fs::path temporaryFolderBeside (const fs::path& target)
 void renameOrThrow (const fs::path& from, const fs::path& to, unsigned int flags)
 {
     if (::renameat2 (AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) != 0)
-        throw fs::filesystem_error ("cannot rename", from, to, std::error_code (errno, std::generic_category()));
+        throw fs::filesystem_error ("cannot rename", from, to,
+                                    std::error_code (errno, std::generic_category()));
 }
 
 /** Puts `fresh` where `target` is, in one step where the file system can swap two folders. */
@@ -105,7 +108,8 @@ void swapIn (const fs::path& fresh, const fs::path& target)
         return;
     }
     if (errno != EINVAL && errno != ENOSYS)
-        throw fs::filesystem_error ("cannot rename", fresh, target, std::error_code (errno, std::generic_category()));
+        throw fs::filesystem_error ("cannot rename", fresh, target,
+                                    std::error_code (errno, std::generic_category()));
     renameOrThrow (fresh, target, 0);
 }
 } // namespace
@@ -124,7 +128,8 @@ int main (int argc, char* argv[])
     try
     {
         if (! fs::is_directory (built))
-            throw fs::filesystem_error ("not a bundle folder", built, std::make_error_code (std::errc::not_a_directory));
+            throw fs::filesystem_error ("not a bundle folder", built,
+                                        std::make_error_code (std::errc::not_a_directory));
         if (sameBundle (built, installed))
             return 0;
 

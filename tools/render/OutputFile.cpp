@@ -45,7 +45,8 @@ namespace
         where the whole would not fit in the longest name the folder takes. */
     juce::String temporaryName (const juce::String& targetName, int longest)
     {
-        const auto suffix = "." + juce::String::toHexString (juce::Random().nextInt()).paddedLeft ('0', 8) + ".part";
+        const auto suffix =
+            "." + juce::String::toHexString (juce::Random().nextInt()).paddedLeft ('0', 8) + ".part";
         auto name = targetName;
         while (name.isNotEmpty() && 1 + (int) (name + suffix).getNumBytesAsUTF8() > longest)
             name = name.dropLastCharacters (1);
@@ -122,7 +123,8 @@ std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, dou
     {
         output->temporary = target.getSiblingFile (temporaryName (target.getFileName(), longest));
         output->stream = CheckedFileStream::createNew (output->temporary, mode, output->status, reason);
-        if (output->stream == nullptr && ! output->temporary.exists()) // another name only when this one is taken
+        if (output->stream == nullptr &&
+            ! output->temporary.exists()) // another name only when this one is taken
             break;
     }
 

@@ -23,7 +23,8 @@ public:
         and writes the header of a WAV file of `numFrames` frames; null with `error` set when
         that fails. */
     static std::unique_ptr<OutputFile> create (const juce::File& target, double sampleRate, int numChannels,
-                                               SampleFormat format, juce::int64 numFrames, juce::String& error);
+                                               SampleFormat format, juce::int64 numFrames,
+                                               juce::String& error);
 
     /** Unless committed, removes the temporary file and the folders it created. */
     ~OutputFile();

@@ -15,7 +15,8 @@ namespace
         if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
             for (const auto* child : xml->getChildIterator())
                 if (child->hasAttribute ("id"))
-                    values.emplace_back (child->getStringAttribute ("id"), child->getDoubleAttribute ("value"));
+                    values.emplace_back (child->getStringAttribute ("id"),
+                                         child->getDoubleAttribute ("value"));
         return values;
     }
 } // namespace

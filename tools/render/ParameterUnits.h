@@ -18,7 +18,7 @@ public:
 
     struct Unit
     {
-        juce::String text; // as the plug-in writes it: "kHz"
+        juce::String text;  // as the plug-in writes it: "kHz"
         double scale = 1.0; // in the parameter's plain unit: 1000 for kHz when the values are in Hz
     };
 

@@ -160,7 +160,8 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
 
     printStart (*plugin, input, file.get(), settingsReport::lines (table, settings), latency);
 
-    auto output = OutputFile::create (options.output, rate, channels, format, input.getLengthInSamples(), error);
+    auto output =
+        OutputFile::create (options.output, rate, channels, format, input.getLengthInSamples(), error);
     if (output == nullptr)
         RenderOptions::fail (error);
 

@@ -49,9 +49,15 @@ int main (int argc, char* argv[])
             const auto options = RenderOptions::parse (arguments);
             switch (options.command)
             {
-                case RenderOptions::Command::help: std::cout << RenderOptions::usage() << std::endl; break;
-                case RenderOptions::Command::listParameters: RenderCommand::listParameters (options); break;
-                case RenderOptions::Command::render: RenderCommand::render (options, stopRequested); break;
+                case RenderOptions::Command::help:
+                    std::cout << RenderOptions::usage() << std::endl;
+                    break;
+                case RenderOptions::Command::listParameters:
+                    RenderCommand::listParameters (options);
+                    break;
+                case RenderOptions::Command::render:
+                    RenderCommand::render (options, stopRequested);
+                    break;
             }
             return 0;
         });

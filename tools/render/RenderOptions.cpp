@@ -136,17 +136,18 @@ RenderOptions RenderOptions::parse (const juce::StringArray& args)
     if (std::any_of (args.begin(), args.end(), asksForHelp))
         return result.command = Command::help, result;
 
+    // An empty argument would otherwise pass for a missing one and shift what follows.
+    for (int i = 0; i < args.size(); ++i)
+        if (args[i].trim().isEmpty())
+            failWithUsage ("an empty argument" +
+                           (i > 0 ? " after \"" + args[i - 1] + "\"" : juce::String (" comes first")));
+
     std::set<juce::String> given, settingIds;
     bool rateGiven = false, secondsGiven = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
-
-        // An empty argument would otherwise pass for a missing one and shift what follows.
-        if (arg.trim().isEmpty())
-            failWithUsage ("an empty argument" +
-                           (i > 0 ? " after \"" + args[i - 1] + "\"" : juce::String (" comes first")));
 
         if (! arg.startsWithChar ('-'))
         {

@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace tamber::render::settingsReport
 {
@@ -27,18 +26,13 @@ namespace
         return given;
     }
 
-    /** The fewest significant digits of `value` (in a display's unit, `scale` times smaller than
-        the plain unit) that give back the float `plain`. */
-    juce::String shortest (double value, double scale, float plain)
+    /** A value the plug-in holds in single precision, to 6 significant digits: enough to tell it
+        from its display, not so many that its last bits show ("120.4", not "120.39997"). */
+    juce::String sixDigits (double value)
     {
-        for (int digits = 1; digits <= 9; ++digits)
-        {
-            char written[40];
-            std::snprintf (written, sizeof (written), "%.*g", digits, value);
-            if ((float) (std::strtod (written, nullptr) * scale) == plain)
-                return written;
-        }
-        return TypedNumber::write (value);
+        char written[40];
+        std::snprintf (written, sizeof (written), "%.6g", value);
+        return written;
     }
 
     /** The plain value `plain`, whose normalised value is `normalised`, as the plug-in's display
@@ -50,18 +44,19 @@ namespace
         if (! number.found())
             return shown;
 
+        // Within what single precision and the plug-in's range mapping keep of a typed value.
         const auto scale = ParameterUnits (p).scaleOf (parameterTexts::unitOf (shown));
-        if (std::abs (number.value * scale - plain) <= 1.0e-6 * juce::jmax (1.0, std::abs (plain)))
+        if (std::abs (number.value * scale - plain) <= 1.0e-5 * juce::jmax (1.0, std::abs (plain)))
             return shown;
 
-        auto precise = shortest (plain / scale, scale, (float) plain);
+        auto precise = sixDigits (plain / scale);
         if (shown[number.start] == '+' && plain > 0.0)
             precise = "+" + precise;
         return number.replacedIn (shown, precise) + " (shown as " + shown + ")";
     }
 
-    juce::String valueText (const juce::AudioProcessorParameter& p, const std::map<juce::String, double>& plain,
-                            const juce::String& id)
+    juce::String valueText (const juce::AudioProcessorParameter& p,
+                            const std::map<juce::String, double>& plain, const juce::String& id)
     {
         const auto found = plain.find (id);
         if (parameterTexts::hasNames (p) || found == plain.end())
@@ -76,7 +71,8 @@ juce::StringArray lines (const ParameterTable& table, const std::vector<Setting>
 
     // The crossovers the plug-in moves, by ID, with the frequency it will use.
     std::map<juce::String, float> moved;
-    if (std::all_of (crossoverIds.begin(), crossoverIds.end(), [&] (auto& id) { return plain.count (id) > 0; }))
+    if (std::all_of (crossoverIds.begin(), crossoverIds.end(),
+                     [&] (auto& id) { return plain.count (id) > 0; }))
     {
         std::array<float, 3> given;
         for (size_t i = 0; i < given.size(); ++i)

@@ -16,7 +16,10 @@ namespace
 
     const juce::String infinity (juce::CharPointer_UTF8 ("\xe2\x88\x9e")); // ∞
 
-    bool namesInfinity (const juce::String& text) { return text.equalsIgnoreCase ("inf") || text == infinity; }
+    bool namesInfinity (const juce::String& text)
+    {
+        return text.equalsIgnoreCase ("inf") || text == infinity;
+    }
 } // namespace
 
 ValueParser::Result ValueParser::parse (const juce::AudioProcessorParameter& p, const juce::String& typed)
@@ -53,8 +56,8 @@ ValueParser::Result ValueParser::parseNumber (const juce::AudioProcessorParamete
     const auto takes = name + " takes " + range;
     const auto notAValue = [&] (const juce::String& why)
     {
-        return refused ("\"" + text + "\" is not a value: " +
-                        (why.isEmpty() ? takes : why + "; it takes " + range));
+        return refused ("\"" + text +
+                        "\" is not a value: " + (why.isEmpty() ? takes : why + "; it takes " + range));
     };
 
     if (units.isRatio())
@@ -82,7 +85,8 @@ ValueParser::Result ValueParser::parseNumber (const juce::AudioProcessorParamete
         if (units.isRatio() && number.rest.startsWithChar (':'))
             return notAValue (name + " is a ratio written N:1");
         if (const auto other = ParameterUnits::anyKnown (number.rest))
-            return notAValue (name + (other->text == ": 1" ? " is not a ratio" : " is not in " + other->text));
+            return notAValue (name +
+                              (other->text == ": 1" ? " is not a ratio" : " is not in " + other->text));
         return notAValue ("\"" + number.rest + "\" after the number is not a unit of " + name);
     }
 

@@ -23,12 +23,18 @@ namespace
     {
         switch (tag)
         {
-            case 0x0002: return "Microsoft ADPCM";
-            case 0x0006: return "A-law";
-            case 0x0007: return "mu-law";
-            case 0x0011: return "IMA ADPCM";
-            case 0x0055: return "MP3";
-            default: return "format tag 0x" + juce::String::toHexString ((int) tag).paddedLeft ('0', 4);
+            case 0x0002:
+                return "Microsoft ADPCM";
+            case 0x0006:
+                return "A-law";
+            case 0x0007:
+                return "mu-law";
+            case 0x0011:
+                return "IMA ADPCM";
+            case 0x0055:
+                return "MP3";
+            default:
+                return "format tag 0x" + juce::String::toHexString ((int) tag).paddedLeft ('0', 4);
         }
     }
 
@@ -142,13 +148,15 @@ juce::String WavReader::readHeader()
                     return damaged ("it has no ds64 chunk for its sizes");
                 dataSize = dataSizeInDs64;
                 // A writer that could not go back to fill in the sizes (a pipe) leaves them unset.
-                lengthFromFileEnd = dataSize == 0 || dataSize > (juce::uint64) std::numeric_limits<juce::int64>::max();
+                lengthFromFileEnd =
+                    dataSize == 0 || dataSize > (juce::uint64) std::numeric_limits<juce::int64>::max();
             }
             else
                 lengthFromFileEnd = size == unknownSize;
 
             const auto blockAlign = (juce::int64) (bytesPerSample * (int) numChannels);
-            lengthInSamples = (lengthFromFileEnd ? fileSize - dataStart : (juce::int64) dataSize) / blockAlign;
+            lengthInSamples =
+                (lengthFromFileEnd ? fileSize - dataStart : (juce::int64) dataSize) / blockAlign;
             return {};
         }
 
@@ -241,8 +249,8 @@ bool WavReader::readSamples (int* const* destChannels, int numDestChannels, int 
                 continue;
             }
             for (int i = 0; i < n; ++i)
-                destination[i] =
-                    decode (buffer + i * blockAlign + c * bytesPerSample, bytesPerSample, usesFloatingPointData);
+                destination[i] = decode (buffer + i * blockAlign + c * bytesPerSample, bytesPerSample,
+                                         usesFloatingPointData);
         }
 
         startOffsetInDestBuffer += n;

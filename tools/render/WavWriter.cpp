@@ -13,10 +13,7 @@ namespace
 
     int fmtSize (SampleFormat format) noexcept { return format.floatingPoint ? 18 : 16; }
 
-    int chunkName (const char* name) noexcept
-    {
-        return (int) juce::ByteOrder::littleEndianInt (name);
-    }
+    int chunkName (const char* name) noexcept { return (int) juce::ByteOrder::littleEndianInt (name); }
 
     void putLittleEndian (char* destination, juce::uint32 value, int numBytes) noexcept
     {
