@@ -222,14 +222,12 @@ bool WavReader::readSamples (int* const* destChannels, int numDestChannels, int 
     if (numSamples <= 0)
         return true;
 
-    const auto blockAlign = bytesPerSample * (int) numChannels;
-    if (! input->setPosition (dataStart + startSampleInFile * blockAlign))
-        return false;
-
     char buffer[16384];
-    const auto framesPerRead = juce::jmax (1, (int) sizeof (buffer) / blockAlign);
-    if (blockAlign > (int) sizeof (buffer))
+    const auto blockAlign = bytesPerSample * (int) numChannels;
+    if (blockAlign > (int) sizeof (buffer) ||
+        ! input->setPosition (dataStart + startSampleInFile * blockAlign))
         return false;
+    const auto framesPerRead = (int) sizeof (buffer) / blockAlign;
 
     while (numSamples > 0)
     {
