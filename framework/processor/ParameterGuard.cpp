@@ -32,10 +32,11 @@ ParameterGuard::ParameterGuard (juce::AudioProcessor& processor)
         if (index >= watched.size())
             watched.resize (index + 1);
 
-        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+        auto* f = dynamic_cast<juce::AudioParameterFloat*> (parameter);
+        if (f != nullptr)
             refuseNaN (*f);
 
-        watched[index].reset (new Watched { *parameter, parameter->getValue() });
+        watched[index].reset (new Watched { *parameter, f != nullptr, parameter->getValue() });
         parameter->addListener (this);
     }
 }
@@ -55,23 +56,6 @@ void ParameterGuard::parameterValueChanged (int parameterIndex, float newValue)
         return;
 
     auto& w = *watched[(size_t) parameterIndex];
-    const auto stored = w.parameter.getValue();
-    const auto last = w.lastFinite.load (std::memory_order_relaxed);
-
-    // A choice parameter rounds NaN to its first choice, a bool one stores it as it is.
-    if (std::isnan (newValue) || std::isnan (stored))
-    {
-        if (stored != last)
-            w.parameter.setValueNotifyingHost (last);
-    }
-    else if (std::isinf (stored))
-    {
-        w.parameter.setValueNotifyingHost (stored > 0.0f ? 1.0f : 0.0f);
-    }
-    else
-    {
-        w.lastFinite.store (stored, std::memory_order_relaxed);
-    }
 
     if (! std::isfinite (newValue))
     {
@@ -80,6 +64,19 @@ void ParameterGuard::parameterValueChanged (int parameterIndex, float newValue)
         w.refused.store (true);
         triggerAsyncUpdate();
     }
+
+    if (w.refusesNaN)
+        return;
+
+    // The value given, not the one stored: another thread may have stored a NaN meanwhile.
+    if (! std::isnan (newValue))
+        w.lastFinite.store (juce::jlimit (0.0f, 1.0f, newValue), std::memory_order_relaxed);
+
+    // A choice parameter rounds NaN to its first choice, a bool one stores whatever it is given.
+    const auto stored = w.parameter.getValue();
+    if (std::isnan (newValue) || ! std::isfinite (stored))
+        if (const auto last = w.lastFinite.load (std::memory_order_relaxed); stored != last)
+            w.parameter.setValueNotifyingHost (last);
 }
 
 void ParameterGuard::handleAsyncUpdate()

@@ -16,9 +16,9 @@ namespace tamber
     message thread, so that everyone reads what the parameter holds.
 
     A float parameter refuses a NaN as it stores it: its range maps NaN to the current value. Bool
-    and choice parameters store whatever JUCE hands them, so the guard, which hears of it first of
-    the processor's own listeners, sets them back at once; a block that reads them in between reads
-    false or the first choice, never a NaN.
+    and choice parameters store what JUCE hands them (a choice rounds NaN to its first choice), so
+    the guard sets them back at once, before the parameter tree and the processor hear of the
+    change; a block that reads them in between reads false or the first choice, never a NaN.
 
     Built after the parameters, destroyed before them. */
 class ParameterGuard : private juce::AudioProcessorParameter::Listener, private juce::AsyncUpdater
@@ -34,6 +34,7 @@ private:
     struct Watched
     {
         juce::AudioProcessorParameter& parameter;
+        const bool refusesNaN; // a float parameter, whose range keeps NaN out
         std::atomic<float> lastFinite;
         std::atomic<bool> refused { false };
     };
