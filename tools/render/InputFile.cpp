@@ -1,7 +1,9 @@
 #include "InputFile.h"
 
 #include "RenderLimits.h"
+#include "WavReader.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace tamber::render
@@ -15,16 +17,29 @@ namespace
         return juce::String ((double) frames / rate, 2) + " s";
     }
 
-    /** True when the file starts as a WAV or AIFF file does, whatever follows. */
-    bool looksLikeAudioFile (const juce::File& file)
+    /** What a file's first bytes say it is. */
+    enum class Kind
+    {
+        wav,
+        aiff,
+        other
+    };
+
+    Kind kindOf (const juce::File& file)
     {
         juce::FileInputStream in (file);
-        char magic[12] = {};
-        if (! in.openedOk() || in.read (magic, 12) < 4)
-            return false;
+        char start[12] = {};
+        const auto numBytes = in.openedOk() ? juce::jmax (0, in.read (start, 12)) : 0;
 
-        const juce::String riff (magic, 4), form (magic + 8, 4);
-        return riff == "RIFF" || riff == "RF64" || (riff == "FORM" && (form == "AIFF" || form == "AIFC"));
+        if (WavReader::isWav (start, (size_t) numBytes))
+            return Kind::wav;
+        // A RIFF file cut inside its first 12 bytes may still have been a WAV file.
+        if (numBytes >= 4 && numBytes < 12 && std::memcmp (start, "RIFF", 4) == 0)
+            return Kind::wav;
+        if (numBytes >= 12 && std::memcmp (start, "FORM", 4) == 0 &&
+            (std::memcmp (start + 8, "AIFF", 4) == 0 || std::memcmp (start + 8, "AIFC", 4) == 0))
+            return Kind::aiff;
+        return Kind::other;
     }
 } // namespace
 
@@ -68,22 +83,37 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
 
     auto checked = std::make_unique<CheckedInputStream> (std::move (fileStream));
     auto& stream = *checked;
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    bool lengthFromFileEnd = false;
+    const auto kind = kindOf (file);
 
-    juce::AudioFormatManager formats;
-    registerFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (checked)));
-
-    if (reader == nullptr)
+    if (kind == Kind::wav)
     {
-        if (looksLikeAudioFile (file))
+        // The tool's own reader: JUCE 7's refuses BW64 and 64-bit float, and takes the unknown
+        // sizes of a file written through a pipe for a length the file does not hold.
+        juce::String problem;
+        auto wav = WavReader::open (std::move (checked), problem);
+        if (wav == nullptr)
+            return (error = path + " " + problem), nullptr;
+        lengthFromFileEnd = wav->isLengthFromFileEnd();
+        reader = std::move (wav);
+    }
+    else
+    {
+        juce::AudioFormatManager formats;
+        registerFormats (formats);
+        reader.reset (formats.createReaderFor (std::move (checked)));
+
+        if (reader == nullptr && kind == Kind::aiff)
             return (error = path + " has a damaged header: its format, channels or rate cannot be read"),
                    nullptr;
-        return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
-               nullptr;
+        if (reader == nullptr)
+            return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
+                   nullptr;
     }
 
     stream.clearShortRead();
-    std::unique_ptr<InputFile> input (new InputFile (file, std::move (reader), stream));
+    std::unique_ptr<InputFile> input (new InputFile (file, std::move (reader), stream, lengthFromFileEnd));
     const auto rate = input->getSampleRate();
     const auto length = input->getLengthInSamples();
 
@@ -107,10 +137,12 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
     return input;
 }
 
-InputFile::InputFile (juce::File f, std::unique_ptr<juce::AudioFormatReader> r, CheckedInputStream& s)
+InputFile::InputFile (juce::File f, std::unique_ptr<juce::AudioFormatReader> r, CheckedInputStream& s,
+                      bool fromFileEnd)
     : file (std::move (f))
     , reader (std::move (r))
     , stream (s)
+    , lengthFromFileEnd (fromFileEnd)
 {
 }
 

@@ -3,8 +3,8 @@
 #include "InputFile.h"
 #include "OutputFile.h"
 #include "ParameterTable.h"
-#include "ParameterTexts.h"
 #include "Renderer.h"
+#include "SettingsReport.h"
 #include "TestSignal.h"
 #include "ValueParser.h"
 
@@ -37,36 +37,32 @@ namespace
     }
 
     /** The input file's sample format as the WAV writer can write it. */
-    OutputFile::Format formatOf (const InputFile& input)
+    SampleFormat formatOf (const InputFile& input)
     {
-        const auto bits = input.getBitsPerSample();
-        if (input.usesFloatingPoint() || bits > 24)
+        const auto [bits, floatingPoint] = input.getFormat();
+        if (floatingPoint || bits > 24)
             return { 32, true };
         return { bits <= 8 ? 8 : bits <= 16 ? 16 : 24, false };
     }
 
-    using Settings = std::vector<std::pair<juce::AudioProcessorParameter*, float>>;
-
     /** What is about to be rendered: the plug-in, the input, the values applied and the latency. */
     void printStart (host::HostedPlugin& plugin, const SignalSource& input, const InputFile* file,
-                     const RenderOptions& options, const Settings& settings, int latency)
+                     const juce::StringArray& settings, int latency)
     {
         auto inputText = input.describe() + ": " + describe (input);
         if (file != nullptr)
-            inputText
-                << ", "
-                << OutputFile::Format { file->getBitsPerSample(), file->usesFloatingPoint() }.describe();
+            inputText << ", " << file->getFormat().describe();
         inputText << ", " << secondsText ((double) input.getLengthInSamples() / input.getSampleRate());
+        if (file != nullptr && file->isLengthFromFileEnd())
+            inputText << " (its header gives no length, as when written through a pipe: read to the end "
+                         "of the file)";
 
         const auto& d = plugin.description();
         std::cout << "Plug-in:  " << d.name << " " << d.version << " by " << d.manufacturerName << "\n"
                   << "Input:    " << inputText << "\n"
-                  << "Settings: " << (settings.empty() ? "the plug-in's defaults\n" : "");
-
-        // The values as the plug-in shows them, read back from the parameters.
-        for (size_t i = 0; i < settings.size(); ++i)
-            std::cout << (i > 0 ? "          " : "") << options.settings[i].first << " = "
-                      << parameterTexts::textOf (*settings[i].first, settings[i].first->getValue()) << "\n";
+                  << "Settings: " << (settings.isEmpty() ? "the plug-in's defaults\n" : "");
+        for (int i = 0; i < settings.size(); ++i)
+            std::cout << (i > 0 ? "          " : "") << settings[i] << "\n";
 
         std::cout << "Latency:  " << latency << " samples (compensated)" << std::endl;
     }
@@ -93,10 +89,12 @@ namespace
                   << juce::String (seconds / elapsed, 1) << "x real time" << std::endl;
     }
 
+    using Values = std::vector<std::pair<juce::AudioProcessorParameter*, float>>;
+
     /** Reads every --set value before anything is applied: one that cannot be read ends the tool. */
-    Settings readSettings (const RenderOptions& options, const ParameterTable& table)
+    Values readSettings (const RenderOptions& options, const ParameterTable& table)
     {
-        Settings values;
+        Values values;
 
         for (const auto& [id, text] : options.settings)
         {
@@ -119,7 +117,7 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     juce::String error;
     std::unique_ptr<SignalSource> source;
     std::unique_ptr<InputFile> file;
-    OutputFile::Format format;
+    SampleFormat format;
 
     if (options.input != juce::File())
     {
@@ -143,9 +141,13 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     auto& instance = plugin->instance();
 
     const ParameterTable table (*plugin);
-    const auto settings = readSettings (options, table);
-    for (const auto& [parameter, value] : settings)
-        parameter->setValueNotifyingHost (value);
+    const auto values = readSettings (options, table);
+    std::vector<settingsReport::Setting> settings;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        values[i].first->setValueNotifyingHost (values[i].second);
+        settings.emplace_back (options.settings[i].first, values[i].first);
+    }
 
     instance.setNonRealtime (true);
     const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
@@ -156,9 +158,10 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     host::HostedPlugin::pumpMessages (50);
     const auto latency = juce::jmax (0, instance.getLatencySamples());
 
-    printStart (*plugin, input, file.get(), options, settings, latency);
+    printStart (*plugin, input, file.get(), settingsReport::lines (table, settings), latency);
 
-    auto output = OutputFile::create (options.output, rate, channels, format, error);
+    auto output =
+        OutputFile::create (options.output, rate, channels, format, input.getLengthInSamples(), error);
     if (output == nullptr)
         RenderOptions::fail (error);
 
