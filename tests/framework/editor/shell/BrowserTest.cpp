@@ -508,6 +508,12 @@ namespace
         EXPECT_EQ (presets().getEntries().size(), 15u);
         EXPECT_TRUE (headerShows ("Overhead Harshness", false));
         EXPECT_FLOAT_EQ (revertBrings (10.0f), 60.0f);
+        input->click (centreOf (editor->header.nextButton));
+        EXPECT_EQ (presets().getCurrentIndex(), 0);
+        input->click (centreOf (editor->header.previousButton));
+        EXPECT_EQ (presets().getCurrentIndex(), saved);
+        EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 60.0f);
+        EXPECT_TRUE (headerShows ("Overhead Harshness", false));
     }
 
     TEST_F (Browser, DefaultAndInitAreRefusedAsNamesAndTheNoticeSaysWhy)
