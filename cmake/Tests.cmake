@@ -66,6 +66,11 @@ function(tamber_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     _tamber_register_test(${name} "${ARG_TEMP_HOME}" ${ARG_TIMEOUT} ${command})
+    # Without a display of its own JUCE would take ":0.0", whoever's server that is, and end the run
+    # when that server goes: a test without DISPLAY gets a display name that connects nowhere.
+    if(NOT ARG_DISPLAY)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "DISPLAY=:none")
+    endif()
 
     # The tests that read outside input run once more under valgrind: an over-read there is a fault
     # even when the result looks right.
@@ -75,5 +80,8 @@ function(tamber_add_test name)
         endif()
         _tamber_register_test(${name}_memcheck "${ARG_TEMP_HOME}" 900
             ${VALGRIND} -q --error-exitcode=9 $<TARGET_FILE:${name}> --gtest_filter=${ARG_MEMCHECK})
+        if(NOT ARG_DISPLAY)
+            set_property(TEST ${name}_memcheck APPEND PROPERTY ENVIRONMENT "DISPLAY=:none")
+        endif()
     endif()
 endfunction()
