@@ -11,6 +11,7 @@
 #include "editor/TextPainters.h"
 #include "editor/Textures.h"
 #include "editor/UiSettings.h"
+#include "presets/PresetName.h"
 #include "processor/ProductInfo.h"
 #include "processor/TamberProcessor.h"
 
@@ -25,6 +26,11 @@ namespace
     constexpr float scaleChoices[] { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
     constexpr float scaleTickTolerance = 0.02f;
     constexpr int presetGroupWidth = 330;
+
+    const juce::String reservedNameReason {
+        "\"Default\" and \"Init\" are the names of the default preset and of the initial settings. "
+        "Choose another name."
+    };
 
     int wholeWidth (const juce::Font& font, const juce::String& text)
     {
@@ -128,16 +134,28 @@ juce::String HeaderBar::PresetField::fittedName() const
 {
     const auto font = nameFont();
     const auto mark = edited ? (float) wholeWidth (markFont(), "*") + 3.0f : 0.0f;
-    const auto room = textArea().getWidth() - 2.0f * mark;
+    return cutToFit (name, textArea().getWidth() - 2.0f * mark,
+                     [&font] (const juce::String& text) { return font.getStringWidthFloat (text); });
+}
 
-    auto text = name;
-    if ((float) wholeWidth (font, text) <= room)
-        return text;
+juce::String HeaderBar::PresetField::cutToFit (const juce::String& name, float room,
+                                               const std::function<float (const juce::String&)>& widthOf)
+{
+    if (std::ceil (widthOf (name)) <= room)
+        return name;
 
-    while (text.length() >= 2 && font.getStringWidthFloat (text + "...") > room)
-        text = text.dropLastCharacters (1);
+    // The longest start that fits with "...", by halving: the width grows with the length.
+    auto fits = 1, tooLong = name.length() + 1;
+    while (tooLong - fits > 1)
+    {
+        const auto middle = fits + (tooLong - fits) / 2;
+        if (widthOf (name.substring (0, middle) + "...") <= room)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
 
-    return text.trimEnd() + "...";
+    return name.substring (0, fits).trimEnd() + "...";
 }
 
 void HeaderBar::PresetField::paint (juce::Graphics& g)
@@ -269,6 +287,10 @@ void HeaderBar::timerCallback()
         presetField.edited = edited;
         presetField.repaint();
     }
+
+    // Host automation moves parameters without a preset broadcast.
+    if (browser != nullptr)
+        browser->updateRevertKey();
 }
 
 //==============================================================================
@@ -307,10 +329,10 @@ void HeaderBar::showPresetBrowser (const juce::String& query)
         if (safe != nullptr)
             safe->showRenameDialog (entryIndex);
     };
-    browser->onFailure = [safe] (const juce::String& message)
+    browser->onFailure = [safe] (const juce::String& noticeTitle, const juce::String& message)
     {
         if (safe != nullptr)
-            safe->showNotice (message);
+            safe->showNotice (noticeTitle, message);
     };
 
     const auto group = presetGroupBounds();
@@ -335,7 +357,9 @@ void HeaderBar::showSaveDialog()
     showTextPrompt ("Save preset", processor.presetManager.getCurrentPresetName(), "Save",
                     [this] (const juce::String& name)
                     {
-                        if (! processor.presetManager.saveUserPreset (name))
+                        if (isReservedPresetName (name))
+                            showNotice ("Preset not saved", reservedNameReason);
+                        else if (! processor.presetManager.saveUserPreset (name))
                             showNotice ("Preset not saved");
                     });
 }
@@ -359,7 +383,9 @@ void HeaderBar::showRenameDialog (int entryIndex)
                         {
                             if (! now[i].isFactory && now[i].file == file)
                             {
-                                if (! presets.renameUserPreset ((int) i, name))
+                                if (isReservedPresetName (name))
+                                    showNotice ("Preset not renamed", reservedNameReason);
+                                else if (! presets.renameUserPreset ((int) i, name))
                                     showNotice ("Preset not renamed");
                                 return;
                             }
@@ -423,13 +449,12 @@ void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::Str
                              false);
 }
 
-void HeaderBar::showNotice (const juce::String& noticeTitle)
+void HeaderBar::showNotice (const juce::String& noticeTitle, const juce::String& message)
 {
     auto* host = getTopLevelComponent();
 
     notice.reset();
-    notice =
-        std::make_unique<juce::AlertWindow> (noticeTitle, juce::String(), juce::MessageBoxIconType::NoIcon);
+    notice = std::make_unique<juce::AlertWindow> (noticeTitle, message, juce::MessageBoxIconType::NoIcon);
     notice->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey),
                        juce::KeyPress (juce::KeyPress::escapeKey));
 

@@ -35,6 +35,12 @@ public:
         /** The name as drawn: cut with "..." to leave room for the mark on both sides. */
         juce::String fittedName() const;
 
+        /** The name, or its longest start that fits the room with "..." after it (one character
+            at least), trailing blanks dropped before the "...". Measures the whole name once and
+            then a logarithmic number of starts, so a long name costs no more than a few short ones. */
+        static juce::String cutToFit (const juce::String& name, float room,
+                                      const std::function<float (const juce::String&)>& widthOf);
+
         std::function<void()> onClick;
         juce::String name;
         bool edited = false;
@@ -77,7 +83,7 @@ private:
     void showSettingsMenu();
     void showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
                          const juce::String& okLabel, std::function<void (const juce::String&)> onConfirm);
-    void showNotice (const juce::String& noticeTitle);
+    void showNotice (const juce::String& noticeTitle, const juce::String& message = {});
     void closeBrowser();
 
     void paintInstrument (juce::Graphics& g);
@@ -97,7 +103,7 @@ public:
 private:
     std::unique_ptr<PresetBrowser> browser;
     std::unique_ptr<juce::AlertWindow> prompt;
-    std::unique_ptr<juce::AlertWindow> notice; // a failed save or rename told to the user
+    std::unique_ptr<juce::AlertWindow> notice; // a failed action told to the user
     juce::Rectangle<int> brandArea;
     juce::Image logo;
     bool logoLoaded = false;

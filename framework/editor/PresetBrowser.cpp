@@ -19,6 +19,8 @@ namespace
     constexpr int starZone = 30;
     constexpr int pageStep = 8;
 
+    const juce::String notMovedToTrash { "The file could not be moved to the trash, so it was kept." };
+
     bool blackSkin() { return isCurrentSkin (Skin::black); }
     bool instrumentSkin() { return isCurrentSkin (Skin::instrument); }
 
@@ -120,6 +122,25 @@ bool PresetBrowser::SearchBox::keyPressed (const juce::KeyPress& key)
         return call (onArrow, pageStep);
 
     return juce::TextEditor::keyPressed (key);
+}
+
+void PresetBrowser::SearchBox::paintOverChildren (juce::Graphics& g)
+{
+    // JUCE draws the hint only while the box has no focus, and the box takes it when it opens.
+    if (hasKeyboardFocus (false) && isEmpty())
+    {
+        const auto border = getBorder();
+        const juce::Rectangle<int> area (getLeftIndent(), getTopIndent(),
+                                         getWidth() - border.getLeftAndRight() - getLeftIndent(),
+                                         getHeight() - getTopIndent());
+        g.setColour (currentPalette().textTertiary);
+        g.setFont (getFont());
+
+        if (! area.isEmpty())
+            g.drawText (getTextToShowWhenEmpty(), area, getJustificationType(), true);
+    }
+
+    juce::TextEditor::paintOverChildren (g);
 }
 
 //==============================================================================
@@ -250,6 +271,35 @@ void PresetBrowser::dismiss()
         onDismiss();
 }
 
+void PresetBrowser::fail (const juce::String& title, const juce::String& message)
+{
+    if (onFailure)
+        onFailure (title, message);
+}
+
+void PresetBrowser::flipFavourite (int entryIndex)
+{
+    auto& presets = processor.presetManager;
+
+    if (! presets.setFavourite (entryIndex, ! presets.isFavourite (entryIndex)))
+        fail ("Favourite not saved", "The favourites file could not be written.");
+}
+
+void PresetBrowser::showPresetsFolder()
+{
+    const auto folder = processor.presetManager.getPresetsFolder();
+
+    // Only a folder is opened: a file in its place would be started as a program.
+    if (! folder.createDirectory() || ! folder.isDirectory())
+    {
+        fail ("Presets folder not opened", folder.getFullPathName() + " is not a folder.");
+        return;
+    }
+
+    if (DesktopServices::showFolder)
+        DesktopServices::showFolder (folder);
+}
+
 //==============================================================================
 bool PresetBrowser::isPresetRow (int row) const
 {
@@ -299,8 +349,10 @@ void PresetBrowser::refresh()
     list.repaint();
     scrollToSelection();
 
-    revertKey.setActive (presets.isEdited());
+    updateRevertKey();
 }
+
+void PresetBrowser::updateRevertKey() { revertKey.setActive (processor.presetManager.isEdited()); }
 
 void PresetBrowser::scrollToSelection()
 {
@@ -382,7 +434,7 @@ void PresetBrowser::showActionsMenu()
                             {
                                 case toggleFavourite:
                                     if (found >= 0)
-                                        manager.setFavourite (found, ! manager.isFavourite (found));
+                                        browser.flipFavourite (found);
                                     break;
                                 case renamePreset:
                                     if (found >= 0)
@@ -393,26 +445,22 @@ void PresetBrowser::showActionsMenu()
                                     }
                                     break;
                                 case deletePreset:
-                                    if (found >= 0)
-                                        manager.deleteUserPreset (found);
+                                    if (found >= 0 && ! manager.deleteUserPreset (found))
+                                        browser.fail ("Preset not deleted", notMovedToTrash);
                                     break;
                                 case useAsDefault:
                                     if (manager.saveDefault())
                                         manager.loadDefault();
-                                    else if (browser.onFailure)
-                                        browser.onFailure ("Preset not saved");
+                                    else
+                                        browser.fail ("Preset not saved");
                                     break;
                                 case resetDefault:
-                                    manager.deleteDefault();
+                                    if (! manager.deleteDefault())
+                                        browser.fail ("Default not reset", notMovedToTrash);
                                     break;
                                 case showFolder:
-                                {
-                                    const auto folder = manager.getPresetsFolder();
-                                    folder.createDirectory();
-                                    if (DesktopServices::showFolder)
-                                        DesktopServices::showFolder (folder);
+                                    browser.showPresetsFolder();
                                     break;
-                                }
                                 default:
                                     break;
                             }
@@ -595,7 +643,7 @@ void PresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (e.x < rowWidth - starZone)
         presets.loadPreset (entry);
     else
-        presets.setFavourite (entry, ! presets.isFavourite (entry));
+        flipFavourite (entry);
 
     list.repaint();
 }

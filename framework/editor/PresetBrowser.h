@@ -20,13 +20,14 @@ class PresetBrowser : public juce::Component, private juce::ChangeListener, priv
 {
 public:
     /** The filter text: Return, Escape and the four scroll keys go to the callbacks, consumed
-        even when a callback is not set. */
+        even when a callback is not set. Its hint shows whenever it is empty, focused or not. */
     class SearchBox : public juce::TextEditor
     {
     public:
         SearchBox();
 
         bool keyPressed (const juce::KeyPress& key) override;
+        void paintOverChildren (juce::Graphics& g) override;
 
         std::function<void (int delta)> onArrow;
         std::function<void()> onEnter, onEscape;
@@ -60,6 +61,9 @@ public:
     /** Rebuilds the rows and the Revert key's state. */
     void refresh();
 
+    /** The Revert key active while the settings differ from the current preset. */
+    void updateRevertKey();
+
     /** Moves the selection by preset rows (headers skipped), without wrapping; loads nothing. */
     void moveSelection (int delta);
 
@@ -76,8 +80,8 @@ public:
     std::function<void()> onSave;
     /** Asks the owner to show its rename prompt for an entry. */
     std::function<void (int entryIndex)> onRename;
-    /** Asks the owner to tell the user that an action failed, with the message's title. */
-    std::function<void (const juce::String& title)> onFailure;
+    /** Asks the owner to tell the user that an action failed: the notice's title and its text. */
+    std::function<void (const juce::String& title, const juce::String& message)> onFailure;
 
     SearchBox searchBox;
     juce::ListBox list;
@@ -105,6 +109,9 @@ private:
     bool isInsideList (const juce::MouseEvent& e) const;
     void setHoveredIndex (int entryIndex);
     void dismiss();
+    void fail (const juce::String& title, const juce::String& message = {});
+    void flipFavourite (int entryIndex);
+    void showPresetsFolder();
 
     TamberProcessor& processor;
     juce::Component& anchor;

@@ -34,6 +34,7 @@ bool pinRenderingLibraries()
         return false;
     attempted = true;
 
+#if JUCE_WINDOWS
     juce::DynamicLibrary kernel;
     if (! kernel.open ("kernel32.dll"))
         return true;
@@ -41,6 +42,7 @@ bool pinRenderingLibraries()
     pinLoadedLibraries (
         reinterpret_cast<GetModuleHandleExFunction> (kernel.getFunction ("GetModuleHandleExW")));
     kernel.close();
+#endif
     return true;
 }
 } // namespace tamber

@@ -15,8 +15,8 @@ using GetModuleHandleExFunction = int (JUCE_CALLTYPE*) (unsigned long flags, con
 
 /** Once per process: pins those of the Direct2D, Direct3D 11, DXGI, DirectComposition and
     DirectWrite libraries that are loaded now, through "GetModuleHandleExW" of "kernel32.dll"; loads
-    none of them. The flag is set before the attempt, so a failure is never retried; where there is
-    no such loader nothing is pinned. True when this call made the attempt. Message thread only. */
+    none of them. The flag is set before the attempt, so a failure is never retried; on other
+    systems nothing is loaded or pinned. True when this call made the attempt. Message thread only. */
 bool pinRenderingLibraries();
 
 /** The pin step: calls the loader function once per rendering library, in order, with the pin

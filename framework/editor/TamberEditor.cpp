@@ -19,7 +19,8 @@ namespace tamber
 {
 namespace
 {
-    int openEditorCount = 0;
+    // Every editor of the process: a skin chosen in one of them re-lays out all.
+    juce::Array<TamberEditor*> openEditors;
 
     constexpr float minimumScale = 0.6f, maximumScale = 3.0f;
     constexpr int aspectDelayMs = 180;
@@ -150,7 +151,7 @@ TamberEditor::TamberEditor (TamberProcessor& processorToUse, const juce::String&
     applyPaletteColours (*lookAndFeel);
     setLookAndFeel (lookAndFeel.get());
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
-    ++openEditorCount;
+    openEditors.add (this);
 
     addAndMakeVisible (content);
     content.addAndMakeVisible (header);
@@ -199,7 +200,8 @@ TamberEditor::TamberEditor (TamberProcessor& processorToUse, const juce::String&
 TamberEditor::~TamberEditor()
 {
     setLookAndFeel (nullptr);
-    if (--openEditorCount == 0)
+    openEditors.removeFirstMatchingValue (this);
+    if (openEditors.isEmpty())
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 
     parentSyncTimer.stopTimer();
@@ -207,16 +209,29 @@ TamberEditor::~TamberEditor()
     matchLabelTimer.stopTimer();
 }
 
-int TamberEditor::getOpenEditorCount() noexcept { return openEditorCount; }
+int TamberEditor::getOpenEditorCount() noexcept { return openEditors.size(); }
 
 void TamberEditor::applyChosenSkin (Skin skin)
 {
     storeSkinChoice (skin);
     applySkin (forcedSkin().value_or (skin), accent);
     applyPaletteColours (*lookAndFeel);
-    content.resized();
-    sendLookAndFeelChange();
-    content.repaint();
+
+    // The palette and the look-and-feel are the process's: every open editor takes the skin.
+    for (auto* editor : openEditors)
+    {
+        editor->content.resized();
+        editor->sendLookAndFeelChange();
+        editor->content.repaint();
+    }
+}
+
+bool TamberEditor::isWithinSizeLimits (int width, int height) const
+{
+    return width >= juce::roundToInt (baseWidth * minimumScale) &&
+           height >= juce::roundToInt (baseHeight * minimumScale) &&
+           width <= juce::roundToInt (baseWidth * maximumScale) &&
+           height <= juce::roundToInt (baseHeight * maximumScale);
 }
 
 std::unique_ptr<juce::ComponentTraverser> TamberEditor::createKeyboardFocusTraverser()
@@ -240,8 +255,9 @@ void TamberEditor::finishSetup()
 {
     setOpaque (true);
     constrainer.setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
-    constrainer.setSizeLimits (juce::roundToInt (baseWidth * 0.6), juce::roundToInt (baseHeight * 0.6),
-                               3 * baseWidth, 3 * baseHeight);
+    constrainer.setSizeLimits (
+        juce::roundToInt (baseWidth * minimumScale), juce::roundToInt (baseHeight * minimumScale),
+        juce::roundToInt (baseWidth * maximumScale), juce::roundToInt (baseHeight * maximumScale));
     constrainer.isCornerDrag = [this]
     { return resizableCorner != nullptr && resizableCorner->isMouseButtonDown (false); };
     setConstrainer (&constrainer);
@@ -266,10 +282,17 @@ void TamberEditor::resized()
     content.setTransform (juce::AffineTransform::scale (s).translated (
         std::floor (0.5f * ((float) w - s * (float) baseWidth)),
         std::floor (0.5f * ((float) h - s * (float) baseHeight))));
-    processor.setUiScale (s);
+
+    // A host may set any size: the editor asks for one within the limits, and the scale it
+    // reopens at stays within them.
+    processor.setUiScale (limitScale (s));
 
     if (paintScale <= 0.0f)
+    {
+        if (! isWithinSizeLimits (w, h))
+            aspectTimer.startTimer (aspectDelayMs);
         return;
+    }
 
     if (! liveResize)
     {
@@ -310,8 +333,10 @@ void TamberEditor::keepAspect()
     const juce::Point<int> size (w, h);
     const auto baseAspect = (double) baseWidth / (double) baseHeight;
 
-    if (h > 0 && std::abs (((double) w / (double) h) / baseAspect - 1.0) >= aspectTolerance &&
-        size != lastCorrectedSize)
+    const auto offAspect =
+        h > 0 && std::abs (((double) w / (double) h) / baseAspect - 1.0) >= aspectTolerance;
+
+    if (h > 0 && (offAspect || ! isWithinSizeLimits (w, h)) && size != lastCorrectedSize)
     {
         lastCorrectedSize = size;
         const auto rw = lastAcceptedSize.x > 0 ? std::abs ((double) w / lastAcceptedSize.x - 1.0) : 1.0;

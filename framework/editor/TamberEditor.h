@@ -80,7 +80,8 @@ protected:
     /** The Match chip's state and caption from the processor. */
     void updateMatchLabel();
 
-    /** Brings the window back to the design aspect after a host resize, or accepts its size. */
+    /** Brings the window back to the design aspect and within the size limits after a host resize,
+        or accepts its size. */
     void keepAspect();
 
     /** Re-asserts the editor's size when the host window differs from it by more than 2 units. */
@@ -102,6 +103,7 @@ public:
 private:
     void layoutShell (juce::Rectangle<int> bounds);
     void applyChosenSkin (Skin skin);
+    bool isWithinSizeLimits (int width, int height) const;
 
     TimedCallback matchLabelTimer;
     juce::Point<int> lastAcceptedSize, lastCorrectedSize;

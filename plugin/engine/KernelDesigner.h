@@ -69,7 +69,6 @@ public:
     int getDesignStepIndex() const noexcept { return designStepIndex; }
     Targets getCommittedTargets() const noexcept { return committedTargets; }
 
-    int getFirOrder() const noexcept { return firOrder; }
     int getFirLength() const noexcept { return firLength; }
     int getStagesPerStep() const noexcept { return stagesPerStep; }
     int getStepsPerKernel() const noexcept { return stepsPerKernel; }

@@ -1,14 +1,14 @@
 #include "editor/JuceCompat.h"
 #include "editor/Fonts.h"
 
+#include "fixture/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 namespace tamber
 {
 namespace
 {
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
     TEST (JuceCompat, MakeFontKeepsTheTypefaceAndItsSettings)
     {
         const auto face = geistTypeface (3);
@@ -32,19 +32,18 @@ namespace
         TimedCallback timer ([&] { ++calls; });
         timer.startTimer (10);
         EXPECT_TRUE (timer.isTimerRunning());
-        pump (120);
-        EXPECT_GE (calls, 3);
+        EXPECT_TRUE (test::pumpUntil ([&] { return calls >= 3; }));
 
         timer.stopTimer();
         const auto stoppedAt = calls;
-        pump (60);
+        test::pump (60);
         EXPECT_EQ (calls, stoppedAt);
 
         {
             TimedCallback shortLived ([&] { ++calls; });
             shortLived.startTimerHz (100);
         }
-        pump (60);
+        test::pump (60);
         EXPECT_EQ (calls, stoppedAt) << "a destroyed timer calls nothing";
     }
 
@@ -58,10 +57,10 @@ namespace
         std::vector<double> stamps;
         {
             const FrameClock clock (window, [&] (double t) { stamps.push_back (t); });
-            pump (300);
+            EXPECT_TRUE (test::pumpUntil ([&] { return stamps.size() >= 3; }));
         }
         const auto afterClock = stamps.size();
-        pump (60);
+        test::pump (60); // frames that must not come
         window.removeFromDesktop();
 
         ASSERT_GE (stamps.size(), 3u);

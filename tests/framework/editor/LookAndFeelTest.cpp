@@ -3,6 +3,7 @@
 #include "editor/Skins.h"
 
 #include "TestImages.h"
+#include "fixture/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,12 @@ namespace tamber
 namespace
 {
     using test::colourDistance;
+    using test::pump;
+    using test::pumpPostedMessages;
+    using test::pumpUntil;
 
     const Accent testAccent { juce::Colour (0xff3ad6c4), juce::Colour (0xff4a7dff), juce::Colour (0xff0a8f80),
                               juce::Colour (0xff222222) };
-
-    void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
     class LookAndFeelTest : public testing::Test
     {
@@ -73,8 +75,15 @@ namespace
             target.setWantsKeyboardFocus (true);
             target.addToDesktop (0);
             target.setVisible (true);
-            pump (50);
-            target.grabKeyboardFocus(); // menus close when no window of the process has the focus
+
+            // Menus close when no window of the process has the focus; the window may take a while
+            // to appear on the display.
+            ASSERT_TRUE (pumpUntil (
+                [&]
+                {
+                    target.grabKeyboardFocus();
+                    return target.getPeer() != nullptr && target.getPeer()->isFocused();
+                }));
 
             const auto before = juce::Desktop::getInstance().getNumComponents();
             juce::PopupMenu menu;
@@ -85,13 +94,13 @@ namespace
             menu.addItem (3, "Disabled item", false);
             menu.showMenuAsync (
                 juce::PopupMenu::Options().withTargetComponent (&target).withMinimumWidth (220));
-            pump (200);
+            pumpUntil ([before] { return findMenuWindow (before) != nullptr; });
 
             auto* window = findMenuWindow (before);
             ASSERT_NE (window, nullptr) << "the menu opened";
             EXPECT_EQ (&window->getLookAndFeel(), lookAndFeel.get());
             window->keyPressed (juce::KeyPress (juce::KeyPress::downKey)); // highlights the ticked item
-            pump (50);
+            pumpPostedMessages();
 
             const auto skinName = juce::String (skin == Skin::instrument ? "instrument"
                                                 : skin == Skin::studio   ? "studio"
@@ -122,13 +131,13 @@ namespace
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
             lookAndFeel.reset();
             EXPECT_NE (watch.get(), nullptr);
-            pump (250);
+            pump (250); // time for a deletion that must not come
             EXPECT_NE (watch.get(), nullptr) << "kept while the menu is on screen";
 
             juce::PopupMenu::dismissAllActiveMenus();
             target.removeFromDesktop();
-            pump (400);
-            EXPECT_EQ (watch.get(), nullptr) << "deleted once nothing shows it";
+            EXPECT_TRUE (pumpUntil ([&] { return watch.get() == nullptr; }))
+                << "deleted once nothing shows it";
         }
     }
 
@@ -146,7 +155,7 @@ namespace
         alert->addButton ("Save", 1);
         alert->addButton ("Cancel", 0);
         alert->enterModalState (true);
-        pump (100);
+        pumpPostedMessages();
 
         for (const auto scale : { 1.0f, 2.0f })
         {
@@ -159,13 +168,12 @@ namespace
 
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         lookAndFeel.reset();
-        pump (250);
+        pump (250); // time for a deletion that must not come
         EXPECT_NE (watch.get(), nullptr) << "kept while the alert is modal";
 
         alert->exitModalState (0);
         alert.reset();
-        pump (300);
-        EXPECT_EQ (watch.get(), nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return watch.get() == nullptr; }));
     }
 
     TEST_F (LookAndFeelTest, TooltipsOpenAwayFromTheNearestCorner)

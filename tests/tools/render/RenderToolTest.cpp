@@ -1239,7 +1239,11 @@ TEST_F (RenderTool, InstallSwapsInAChangedBundleWholeAndOnlyThen)
                     ++failedInstalls;
         });
 
-    for (int i = 0; i < 8; ++i)
+    // At least 8 renders, and on until the installer has swapped bundles under them more often than
+    // that: a loaded machine may run the installer slower than the renders.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 120000.0;
+    for (int i = 0; i < 8 || (installs.load() <= 8 && juce::Time::getMillisecondCounterHiRes() < deadline);
+         ++i)
     {
         ToolProcess::Options options;
         options.folder = testFolder();

@@ -15,20 +15,21 @@ namespace
     protected:
         juce::Component* openSettings()
         {
-            frame->getPeer()->grabFocus();
+            focusWindow();
             input->click (centreOf (editor->header.settingsButton));
-            pump (100);
+            pumpUntil ([] { return ! menuWindows().isEmpty(); });
             const auto windows = menuWindows();
             return windows.isEmpty() ? nullptr : windows.getLast();
         }
 
+        /** Hovers the item; its submenu opens after a while. */
         juce::Component* openSubmenu (const juce::String& title)
         {
             auto* item = findMenuItem (title);
             if (item == nullptr)
                 return nullptr;
             hoverMenuItem (*item);
-            pump (400);
+            pumpUntil ([] { return menuWindows().size() > 1; });
             const auto windows = menuWindows();
             return windows.size() > 1 ? windows.getLast() : nullptr;
         }
@@ -73,6 +74,12 @@ namespace
     {
         open (std::nullopt);
         EXPECT_EQ (currentPalette().skin, static_cast<int> (Skin::instrument));
+
+        // Another editor of the process, opened before the choice.
+        auto other = std::make_unique<ShellEditor> (*processor);
+        EXPECT_EQ (other->header.getBounds(), juce::Rectangle<int> (26, 14, 908, 52));
+        EXPECT_FALSE (other->content.frame.isEmpty());
+
         openSettings();
         auto* skins = openSubmenu ("Skin");
         ASSERT_NE (skins, nullptr);
@@ -83,6 +90,15 @@ namespace
         EXPECT_EQ (uiSettings().getValue ("skin"), "dark");
         EXPECT_EQ (currentPalette().skin, static_cast<int> (Skin::studio));
         savePng (snapshot (*editor, 1.0f), "shell-studio-chosen.png");
+        for (auto* e : { editor.get(), other.get() })
+        {
+            EXPECT_EQ (e->header.getBounds(), juce::Rectangle<int> (0, 0, 960, 52))
+                << "laid out for the skin";
+            EXPECT_EQ (e->footer.getBounds(), juce::Rectangle<int> (0, 608, 960, 32));
+            EXPECT_EQ (e->productArea, juce::Rectangle<int> (0, 52, 960, 556));
+            EXPECT_TRUE (e->content.frame.isEmpty());
+        }
+        other.reset();
         close();
 
         open (std::nullopt);
@@ -141,13 +157,12 @@ namespace
         dismissMenus();
 
         input->click (centreOf (editor->header.saveButton));
-        pump (50);
         auto* prompt = editor->header.getPrompt();
         ASSERT_NE (prompt, nullptr);
         EXPECT_EQ (prompt->getParentComponent(), editor->getTopLevelComponent());
         EXPECT_NEAR (juce::Component::getApproximateScaleFactorForComponent (prompt), 1.0f, 0.001f);
         prompt->exitModalState (0);
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([this] { return editor->header.getPrompt() == nullptr; }));
     }
 
     TEST_F (Menu, TheDefaultLookAndFeelIsTheSharedOneWhileAnEditorIsOpen)

@@ -1,10 +1,40 @@
 // Pinning the rendering libraries: once per process, each library asked for with the pin flag;
-// without the Windows loader nothing happens.
+// without the Windows loader nothing happens and nothing is loaded.
 #include "editor/RenderingLibraries.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <mutex>
+#include <string>
 #include <vector>
+
+namespace
+{
+std::mutex openedLock;
+
+std::vector<std::string>& librariesOpened()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+} // namespace
+
+// Every library this program's own code (JUCE's included) asks the dynamic loader for, from the
+// start of the run, before it is handed to the real loader.
+extern "C" void* dlopen (const char* file, int mode) noexcept
+{
+    using Open = void* (*) (const char*, int);
+    static const auto realOpen = reinterpret_cast<Open> (dlsym (RTLD_NEXT, "dlopen"));
+
+    if (file != nullptr)
+    {
+        const std::lock_guard<std::mutex> guard (openedLock);
+        librariesOpened().emplace_back (file);
+    }
+
+    return realOpen (file, mode);
+}
 
 namespace tamber
 {
@@ -39,11 +69,15 @@ namespace
         pinLoadedLibraries (nullptr); // no loader function: nothing
     }
 
-    TEST (RenderingLibraries, TheAttemptIsMadeOncePerProcess)
+    TEST (RenderingLibraries, TheAttemptIsMadeOncePerProcessAndLoadsNothingHere)
     {
         pinRenderingLibraries(); // the first call here or by an editor opened earlier
         EXPECT_FALSE (pinRenderingLibraries());
         EXPECT_FALSE (pinRenderingLibraries());
+
+        const std::lock_guard<std::mutex> guard (openedLock);
+        for (const auto& name : librariesOpened())
+            EXPECT_EQ (juce::String (name).indexOfIgnoreCase ("kernel32"), -1) << name;
     }
 } // namespace
 } // namespace tamber

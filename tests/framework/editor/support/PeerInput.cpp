@@ -2,16 +2,6 @@
 
 namespace tamber::test
 {
-void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-bool pumpUntil (const std::function<bool()>& condition, int maxMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + maxMilliseconds;
-    while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
-        pump (5);
-    return condition();
-}
-
 OnDesktop::OnDesktop (juce::Component& componentToShow, int styleFlags)
     : component (componentToShow)
 {

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "fixture/MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tamber::test
 {
-/** Runs the message loop for the time (milliseconds): timers, posted messages and async menus. */
-void pump (int milliseconds);
-
-/** Runs the message loop until the condition holds or the time (milliseconds) is up; returns the
-    condition. For what real timers do, which a busy machine may delay. */
-bool pumpUntil (const std::function<bool()>& condition, int maxMilliseconds);
-
 /** Shows a component in a desktop window of its own at its current bounds while it lives, so that it
     has a peer, is showing and can take the keyboard focus. Removes it from the desktop on destruction.
 */

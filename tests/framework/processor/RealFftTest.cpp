@@ -1,34 +1,47 @@
-// The linear-phase crossover relies on these properties of its real transform: the forward
+// Fast convolution relies on these properties of the real transform: the forward
 // transform has the negative exponent and no scaling, the inverse no scaling either. The analyzer
 // relies on its magnitudes being those of juce::dsp::FFT.
 
 #include "processor/RealFft.h"
 #include "processor/AlignedBuffer.h"
 
-#include "ResponseMeasurement.h"
-
 #include <juce_dsp/juce_dsp.h>
 
 #include <gtest/gtest.h>
 
-namespace ostrel
+#include <random>
+#include <vector>
+
+namespace tamber
 {
 namespace
 {
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+    std::vector<float> whiteNoise (size_t length, unsigned seed)
+    {
+        std::mt19937 generator (seed);
+        std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
+        std::vector<float> result (length);
+        for (auto& x : result)
+            x = distribution (generator);
+        return result;
+    }
+
     TEST (RealFft, ForwardAndInverseAreUnscaled)
     {
         for (int order = 7; order <= 11; ++order)
         {
             SCOPED_TRACE (order);
-            const tamber::RealFft fft (order);
+            const RealFft fft (order);
             const auto size = (size_t) fft.getSize();
             const auto bins = (size_t) fft.getNumBins();
             ASSERT_EQ (size, (size_t) 1 << order);
             ASSERT_EQ (bins, size / 2 + 1);
 
             ASSERT_GE (fft.getImaginaryOffset(), bins);
-            ASSERT_EQ (fft.getImaginaryOffset() * sizeof (float) % tamber::RealFft::alignment, 0u);
-            tamber::AlignedBuffer x, spectrum, back;
+            ASSERT_EQ (fft.getImaginaryOffset() * sizeof (float) % RealFft::alignment, 0u);
+            AlignedBuffer x, spectrum, back;
             x.assign (size, 0.0f);
             spectrum.assign (fft.getSpectrumSize(), 0.0f);
             back.assign (size, 0.0f);
@@ -48,7 +61,7 @@ namespace
 
             // The negative exponent: sin(2 pi n / N) lands in bin 1 as -i N / 2.
             for (size_t n = 0; n < size; ++n)
-                x[n] = (float) std::sin (test::twoPi * (double) n / (double) size);
+                x[n] = (float) std::sin (twoPi * (double) n / (double) size);
             fft.forward (x.data(), spectrum.data());
             EXPECT_NEAR (re[1], 0.0f, 1.0e-3f);
             EXPECT_NEAR (im[1], -0.5f * (float) size, 1.0e-3f);
@@ -61,7 +74,7 @@ namespace
                     ASSERT_EQ (spectrum[part + m], 7.0f) << "float " << m << " of part " << part;
 
             // Forward then inverse is size times the identity.
-            const auto noise = test::whiteNoise (size, 1.0f, (unsigned) order);
+            const auto noise = whiteNoise (size, (unsigned) order);
             std::copy (noise.begin(), noise.end(), x.data());
             fft.forward (x.data(), spectrum.data());
             fft.inverse (spectrum.data(), back.data());
@@ -73,10 +86,10 @@ namespace
     TEST (RealFft, MagnitudesMatchJucesFrequencyOnlyTransform)
     {
         constexpr int order = 12;
-        tamber::RealFft fft (order);
+        RealFft fft (order);
         juce::dsp::FFT reference (order);
         const auto size = (size_t) 1 << order;
-        const auto noise = test::whiteNoise (size, 1.0f, 7);
+        const auto noise = whiteNoise (size, 7);
 
         for (const bool ignoreNegative : { true, false })
         {
@@ -92,4 +105,4 @@ namespace
         }
     }
 } // namespace
-} // namespace ostrel
+} // namespace tamber
