@@ -3,7 +3,6 @@
 // And the audio stays finite at the parameters' extremes at every rate and in every phase mode.
 
 #include "HostTestSupport.h"
-#include "MessageLoop.h"
 
 #include <atomic>
 #include <cmath>
@@ -55,7 +54,7 @@ public:
     bool waitForBlocks (int count)
     {
         const auto target = blocks.load() + count;
-        return tamber::test::dispatchUntil ([&] { return blocks.load() >= target; });
+        return tamber::test::pumpUntil ([&] { return blocks.load() >= target; });
     }
 
     std::atomic<int> blocks { 0 };
@@ -121,7 +120,7 @@ TEST (HostNonFiniteParameters, EveryParameterKeepsAFiniteValueAndTheAudioStaysFi
                     // A NaN leaves the last value; JUCE's client limits infinity to the range's end.
                     const auto expected = std::isnan (bad) ? before : (bad > 0.0f ? 1.0f : 0.0f);
                     // (The plug-in tells the value as its range gives it back: to the last bit or so.)
-                    EXPECT_TRUE (tamber::test::dispatchUntil (
+                    EXPECT_TRUE (tamber::test::pumpUntil (
                         [&] { return std::abs (p->getValue() - expected) < 1.0e-6f; }))
                         << what << ": reads " << p->getValue() << ", not " << expected;
                     EXPECT_FALSE (p->getCurrentValueAsText().containsIgnoreCase ("nan")) << what;

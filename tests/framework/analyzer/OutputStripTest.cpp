@@ -330,7 +330,7 @@ namespace
         s.strip.addAndMakeVisible (recorder);
         recorder.setBounds (s.strip.getLocalBounds());
         recorder.setInterceptsMouseClicks (false, false);
-        ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }, 5000)) << "its first paint";
+        ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; })) << "its first paint";
 
         // Repaints are painted at once, so none from one step is counted in the next, however
         // loaded the machine.

@@ -441,7 +441,7 @@ namespace
             analyzer.paints = 0;
             analyzer.painted = {};
             if (paints)
-                test::pumpUntil ([&] { return analyzer.paints > 0; }, 5000);
+                test::pumpUntil ([&] { return analyzer.paints > 0; });
             else
                 test::pump (60);
             return analyzer.paints;

@@ -1,7 +1,7 @@
 // Non-finite values a host may send to any parameter: the parameter keeps a finite value, the
 // audio stays finite, and everyone who listens learns the value the parameter kept.
 #include "DelayTestProcessor.h"
-#include "MessageLoop.h"
+#include "fixture/MessageLoop.h"
 #include "fixture/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST (ParameterGuard, TheKeptValueIsToldToTheListenersFromTheMessageThread)
             const auto expected = std::isnan (bad) ? p.getValue() : (bad > 0.0f ? 1.0f : 0.0f);
 
             p.setValueNotifyingHost (bad);
-            EXPECT_TRUE (tamber::test::dispatchUntil ([&] { return told.value == expected; }))
+            EXPECT_TRUE (tamber::test::pumpUntil ([&] { return told.value == expected; }))
                 << k.id << " " << bad << ": told " << told.value;
         }
     }

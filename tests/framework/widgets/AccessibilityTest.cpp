@@ -171,7 +171,7 @@ namespace
         press (handler);
         EXPECT_EQ (filled, 1) << "press opens the popup";
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (test::messagesDelivered ([] { return test::modalComponent() == nullptr; }));
+        EXPECT_TRUE (test::menuClosed());
     }
     TEST_F (Accessibility, KnobIsASliderFromZeroToOneWithItsReadoutAndMenu)
     {
@@ -208,10 +208,10 @@ namespace
         EXPECT_TRUE (handler.getActions().contains (juce::AccessibilityActionType::showMenu));
         EXPECT_FALSE (handler.getActions().contains (juce::AccessibilityActionType::press));
         handler.getActions().invoke (juce::AccessibilityActionType::showMenu);
-        EXPECT_TRUE (test::pumpUntil ([] { return test::modalComponent() != nullptr; }, 5000))
+        EXPECT_TRUE (test::pumpUntil ([] { return test::modalComponent() != nullptr; }))
             << "the knob's menu is open";
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (test::messagesDelivered ([] { return test::modalComponent() == nullptr; }));
+        EXPECT_TRUE (test::menuClosed());
     }
 
     TEST_F (Accessibility, KnobTextIsCheckedAsATypedEntryIs)

@@ -45,7 +45,7 @@ namespace
         /** Waits for the text entry's posted close. */
         bool entryCloses()
         {
-            return test::pumpUntil ([this] { return knob->getTextEntry() == nullptr; }, 5000);
+            return test::pumpUntil ([this] { return knob->getTextEntry() == nullptr; });
         }
 
         test::Compressor compressor;
@@ -523,8 +523,7 @@ namespace
         openMenu();
         knob.reset();
         juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (test::pumpUntil ([] { return test::modalComponent() == nullptr; }, 5000))
-            << "a menu outliving its knob closes and does nothing";
+        EXPECT_TRUE (test::menuClosed()) << "a menu outliving its knob closes and does nothing";
     }
 
     TEST_F (KnobOn, ReadoutSplitsTheUnitFromTheNumber)

@@ -60,19 +60,14 @@ bool chooseInMenu (std::initializer_list<juce::KeyPress> keys)
             if (window != nullptr)
                 input.key (key);
     }
-    return messagesDelivered ([] { return modalComponent() == nullptr; });
+    return menuClosed();
 }
 
-bool messagesDelivered (const std::function<bool()>& condition)
+bool menuClosed()
 {
-    if (! pumpUntil (condition, 5000))
-        return false;
-
-    // Messages are delivered in order: once one posted now has arrived, so has everything posted
-    // before it (the menu's result among them).
-    auto delivered = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-    return pumpUntil ([delivered] { return *delivered; }, 5000);
+    // The result is posted when the menu leaves its modal state; once a message posted after that
+    // has arrived, so has the result.
+    return pumpUntil ([] { return modalComponent() == nullptr; }) && pumpPostedMessages();
 }
 
 TestWindow::TestWindow (juce::Rectangle<int> screenBounds)
@@ -83,7 +78,7 @@ TestWindow::TestWindow (juce::Rectangle<int> screenBounds)
     // Focused like a host's window the user works in: a window taking the focus later would take it
     // from the control that has it.
     toFront (true);
-    pumpUntil ([this] { return getPeer() != nullptr && getPeer()->isFocused(); }, 5000);
+    pumpUntil ([this] { return getPeer() != nullptr && getPeer()->isFocused(); });
     peerInput = std::make_unique<PeerInput> (*this);
 }
 

@@ -43,9 +43,8 @@ juce::Component* modalComponent();
 */
 bool chooseInMenu (std::initializer_list<juce::KeyPress> keys);
 
-/** Runs the message loop until the condition holds, then until every message posted so far has been
-    delivered; false when either takes more than seconds. */
-bool messagesDelivered (const std::function<bool()>& condition);
+/** Runs the message loop until no menu is open and its result, if it has one, has been delivered. */
+bool menuClosed();
 
 /** Counts the host gestures (begin / end) of a parameter. */
 class GestureCounter final : private juce::AudioProcessorParameter::Listener

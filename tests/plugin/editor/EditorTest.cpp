@@ -182,10 +182,10 @@ namespace
         PaintCounter somewhere;
         editor->content.addAndMakeVisible (somewhere);
         somewhere.setBounds (300, 10, 20, 20);
-        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return somewhere.paints > 0; }, 5000));
+        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return somewhere.paints > 0; }));
         somewhere.paints = 0;
         colours["Black"]->action();
-        EXPECT_TRUE (tamber::test::pumpUntil ([&] { return somewhere.paints > 0; }, 5000))
+        EXPECT_TRUE (tamber::test::pumpUntil ([&] { return somewhere.paints > 0; }))
             << "the whole content repaints";
         editor->content.removeChildComponent (&somewhere);
         EXPECT_EQ (tamber::vesk::getFinish (processor.apvts.state), tamber::vesk::Finish::black);
@@ -214,8 +214,7 @@ namespace
                                                        editor->outputStrip.getBounds() };
         };
         const auto layout = boundsNow();
-        ASSERT_TRUE (
-            tamber::test::pumpUntil ([&] { return screen->getGridCache().getWidth() == 872 * 2; }, 5000))
+        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return screen->getGridCache().getWidth() == 872 * 2; }))
             << "the grid rendered for the window's scale, 2";
         const auto before = screen->getGridCache();
 
@@ -228,7 +227,7 @@ namespace
         }
 
         // 180 ms after the last step the size is accepted and the content repaints at the new scale.
-        tamber::test::pumpUntil ([&] { return ! (screen->getGridCache() == before); }, 5000);
+        tamber::test::pumpUntil ([&] { return ! (screen->getGridCache() == before); });
         EXPECT_EQ (editor->getWidth(), 2400);
         const auto after = screen->getGridCache();
         EXPECT_EQ (after.getWidth(), 2180) << "rendered once at the new scale, 2.5";

@@ -252,8 +252,7 @@ namespace
         screen->addAndMakeVisible (covered);
         outside.setBounds (20, 20, 40, 40);
         covered.setBounds (300, 450, 40, 40);
-        ASSERT_TRUE (
-            tamber::test::pumpUntil ([&] { return outside.paints > 0 && covered.paints > 0; }, 5000));
+        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return outside.paints > 0 && covered.paints > 0; }));
 
         // The paints a change makes: waited for while the part outside the plate must paint, and a
         // short settle where nothing may.
@@ -262,7 +261,7 @@ namespace
             outside.paints = covered.paints = 0;
             change();
             if (paintsOutside)
-                tamber::test::pumpUntil ([&] { return outside.paints > 0; }, 5000);
+                tamber::test::pumpUntil ([&] { return outside.paints > 0; });
             else
                 tamber::test::pump (60);
             return std::pair { outside.paints, covered.paints };
