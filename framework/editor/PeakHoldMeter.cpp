@@ -21,8 +21,10 @@ void PeakHoldMeter::update (const Readings& readings, double dt) noexcept
 void PeakHoldMeter::updateChannel (ChannelState& channel, const LevelMeterSource::Reading& reading,
                                    float dt) noexcept
 {
-    const auto fresh = reading.hasData();
-    const auto d = reading.peak > 0.0f ? std::max (20.0f * std::log10 (reading.peak), floorDb) : floorDb;
+    // A non-finite peak counts as no reading: the bar and the hold go on from their last values.
+    const auto fresh = reading.hasData() && std::isfinite (reading.peak);
+    const auto d =
+        fresh && reading.peak > 0.0f ? std::max (20.0f * std::log10 (reading.peak), floorDb) : floorDb;
 
     channel.levelDb = std::max (channel.levelDb - fallDbPerSecond * dt, fresh ? d : floorDb);
     channel.levelDb = std::max (channel.levelDb, floorDb);

@@ -39,7 +39,8 @@ void SpectrumEngine::push (const float* samples, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
-        history[(size_t) writeIndex] = samples[i];
+        // One NaN would stay in the power average for as long as audio arrives.
+        history[(size_t) writeIndex] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
         writeIndex = (writeIndex + 1) & historyMask;
     }
     hopSamples += count;

@@ -28,7 +28,8 @@ public:
     */
     void setPoints (float minHz, float maxHz, int numPoints);
 
-    /** Appends samples to the history (the oldest are overwritten) and counts them. */
+    /** Appends samples to the history (the oldest are overwritten) and counts them; a non-finite
+        sample is taken as 0. */
     void push (const float* samples, int count) noexcept;
 
     /** Zeroes the history but for the newest `keep` samples, which then count as received since the last

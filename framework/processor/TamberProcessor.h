@@ -9,6 +9,7 @@
 #include "processor/LevelMatch.h"
 #include "processor/LevelMeterSource.h"
 #include "processor/NamedOperation.h"
+#include "processor/ParameterGuard.h"
 #include "processor/ProductInfo.h"
 #include "processor/SmoothedValue.h"
 
@@ -117,6 +118,7 @@ public:
 private:
     friend class NamedOperation;
 
+    ParameterGuard parameterGuard { *this };
     std::set<int> openGestures;
     int namedOperationDepth = 0;
     bool monoToStereo = false;

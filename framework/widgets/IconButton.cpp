@@ -60,7 +60,8 @@ void IconButton::enablementChanged()
 
 bool IconButton::keyPressed (const juce::KeyPress& key)
 {
-    if (! isPlainReturn (key))
+    // An inactive button still takes its Return; a disabled one leaves it to others.
+    if (! isPlainReturn (key) || ! isEnabled())
         return false;
     click();
     return true;

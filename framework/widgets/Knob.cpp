@@ -110,8 +110,10 @@ bool Knob::advanceFrame (double timestampSeconds)
 //==============================================================================
 bool Knob::setNormalised (float v, bool inGesture)
 {
-    // Hosts, screen readers and JUCE's number parsing can all hand over NaN or infinity.
-    if (! std::isfinite (v))
+    // Hosts, screen readers and JUCE's number parsing can all hand over NaN or infinity. A disabled
+    // knob takes nothing, and while a drag is open it owns the parameter: anything else would end
+    // the drag's gesture and open another.
+    if (! std::isfinite (v) || ! isEnabled() || (dragging && ! inGesture))
         return false;
     v = limitTo0to1 (v);
     if (snap)
@@ -272,7 +274,7 @@ void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDeta
     auto d = w.deltaY != 0.0f ? w.deltaY : w.deltaX;
     if (w.isReversed)
         d = -d;
-    if (d == 0.0f)
+    if (d == 0.0f || dragging)
         return;
 
     if (const auto notches = wheel::takeNotches (d, wheelRemainder); notches != 0)
@@ -315,6 +317,7 @@ void Knob::stepWheel (int notches, bool fine)
 
 bool Knob::keyPressed (const juce::KeyPress& key)
 {
+    // During a drag the keys are still the knob's, but setNormalised and the text entry refuse them.
     if (! isEnabled())
         return false;
 
@@ -356,6 +359,9 @@ void Knob::enablementChanged()
 //==============================================================================
 void Knob::showMenu()
 {
+    if (! isEnabled() || dragging)
+        return;
+
     juce::PopupMenu menu;
     menu.addSectionHeader (parameter.getName (64));
     menu.addItem (resetItem, resetValue ? "Reset" : "Reset to default");
@@ -397,7 +403,7 @@ void Knob::menuItemChosen (int result)
 
 void Knob::showTextEntry()
 {
-    if (! isEnabled() || textEntry != nullptr)
+    if (! isEnabled() || dragging || textEntry != nullptr)
         return;
 
     textEntry = std::make_unique<juce::TextEditor>();
@@ -628,10 +634,7 @@ juce::String Knob::ValueInterface::getCurrentValueAsString() const { return knob
 
 void Knob::ValueInterface::setValue (double newValue) { knob.setNormalised ((float) newValue, false); }
 
-void Knob::ValueInterface::setValueAsString (const juce::String& newValue)
-{
-    knob.setNormalised (knob.parameter.getValueForText (newValue), false);
-}
+void Knob::ValueInterface::setValueAsString (const juce::String& newValue) { knob.applyText (newValue); }
 
 juce::AccessibilityValueInterface::AccessibleValueRange Knob::ValueInterface::getRange() const
 {

@@ -58,7 +58,9 @@ public:
 
     /** The one value setter: limits v to 0..1, passes it through snap (limited again) and sets it, as
         part of the open gesture or as one complete gesture of its own. A non-finite value (or snap
-        result) sets nothing; returns whether a value was set.
+        result) sets nothing, nor does anything on a disabled knob, nor a complete gesture while a
+        drag is open (the drag owns the parameter until the mouse is released); returns whether a
+        value was set.
     */
     bool setNormalised (float v, bool inGesture);
 
@@ -91,7 +93,8 @@ public:
     juce::Rectangle<int> getCaptionArea() const noexcept { return captionArea; }
     juce::Rectangle<int> getValueArea() const noexcept { return valueArea; }
 
-    /** The knob's value for screen readers: normalised 0..1 in steps of 0.01, settable. */
+    /** The knob's value for screen readers: normalised 0..1 in steps of 0.01, settable; a text is
+        checked as a typed one is (applyText). */
     class ValueInterface : public juce::AccessibilityValueInterface
     {
     public:

@@ -20,6 +20,8 @@ PearlKey::~PearlKey() = default;
 
 void PearlKey::press()
 {
+    if (! isEnabled())
+        return;
     if (onClick)
         onClick();
     repaint();
@@ -37,11 +39,7 @@ void PearlKey::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void PearlKey::mouseDown (const juce::MouseEvent&)
-{
-    if (isEnabled())
-        press();
-}
+void PearlKey::mouseDown (const juce::MouseEvent&) { press(); }
 
 bool PearlKey::keyPressed (const juce::KeyPress& key)
 {

@@ -78,6 +78,9 @@ void SegmentSwitch::mouseDown (const juce::MouseEvent& e)
 
 bool SegmentSwitch::keyPressed (const juce::KeyPress& key)
 {
+    if (! isEnabled())
+        return false;
+
     const auto n = segments.size();
     const auto code = key.getKeyCode();
 

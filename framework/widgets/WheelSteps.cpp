@@ -45,10 +45,19 @@ namespace
 
 int takeNotches (float delta, float& remainder)
 {
+    if (! std::isfinite (delta))
+        return 0;
+
     if ((remainder > 0.0f && delta < 0.0f) || (remainder < 0.0f && delta > 0.0f))
         remainder = 0.0f;
 
     const auto n = delta / notch + remainder;
+    if (std::abs (n) > (float) maxNotches)
+    {
+        remainder = 0.0f;
+        return n > 0.0f ? maxNotches : -maxNotches;
+    }
+
     const auto whole = std::trunc (n);
     remainder = n - whole;
     return (int) whole;

@@ -25,9 +25,13 @@ inline constexpr float notch = 0.234375f;
 inline constexpr float notch = 0.1953125f;
 #endif
 
+/** The most notches one wheel event gives, however far it claims the wheel turned. */
+inline constexpr int maxNotches = 64;
+
 /** Whole notches in a wheel delta plus the remainder carried from earlier events, truncated toward
     zero; the fraction left over goes back into the remainder. A delta against the remainder's
-    direction drops the remainder first.
+    direction drops the remainder first. A non-finite delta gives none and leaves the remainder as it
+    was; a delta of more than maxNotches gives maxNotches and drops the remainder.
 */
 int takeNotches (float delta, float& remainder);
 

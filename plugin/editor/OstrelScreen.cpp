@@ -65,6 +65,9 @@ namespace
 //==============================================================================
 bool OstrelScreen::MeterSmoother::step (double dt)
 {
+    // A meter frame that is not a number leaves the last finite value standing.
+    if (! std::isfinite (target))
+        target = value;
     if (value == target)
         return false;
 
@@ -532,7 +535,7 @@ void OstrelScreen::updateMeters (double timestampSeconds)
 
         auto& history = reductionHistory[(size_t) i];
         auto& readout = readouts[(size_t) i];
-        if (history.add (reduction, dt) || readout.isEmpty())
+        if (history.add (std::isfinite (reduction) ? reduction : 0.0f, dt) || readout.isEmpty())
             readout = decibelText (history.deepestDb);
 
         soloBypass = soloBypass << 2 | (isSoloed (i) ? 2 : 0) | (isBypassed (i) ? 1 : 0);

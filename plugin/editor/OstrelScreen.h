@@ -50,7 +50,8 @@ public:
         float target = 0.0f;
         float timeMs = 40.0f;
 
-        /** Advances by dt seconds; true while the value moved. */
+        /** Advances by dt seconds; true while the value moved. A non-finite target is dropped for
+            the value it had reached. */
         bool step (double dt);
     };
 

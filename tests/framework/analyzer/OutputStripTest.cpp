@@ -172,6 +172,38 @@ namespace
                                        fresh.snapshot (1.0f, "fresh").getClippedImage (window)));
     }
 
+    TEST_F (OutputStripTest, ANonFinitePeakIsNoReadingAndTheBarsCarryOn)
+    {
+        for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
+        {
+            Strip s;
+            s.frame (-6.0f);
+            const auto before = s.strip.getChannel (0);
+
+            juce::AudioBuffer<float> block (2, 800);
+            block.clear();
+            block.setSample (0, 100, bad);
+            block.setSample (1, 100, bad);
+            s.meter.pushBlock (block);
+            s.frame();
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto& channel = s.strip.getChannel (c);
+                EXPECT_NEAR (channel.levelDb, before.levelDb - 15.0f / 60.0f, 1e-4f)
+                    << bad << ": falls as without a reading";
+                EXPECT_EQ (channel.holdDb, before.holdDb) << bad;
+                EXPECT_FALSE (channel.clipped) << bad;
+            }
+            EXPECT_EQ (s.strip.getMaxDb(), -6.0f) << bad;
+
+            // Ordinary peaks afterwards are shown at once, as before.
+            s.frame (-3.0f);
+            EXPECT_NEAR (s.strip.getChannel (0).levelDb, -3.0f, 1e-3f) << bad;
+            EXPECT_NEAR (s.strip.getChannel (1).holdDb, -3.0f, 1e-3f) << bad;
+            EXPECT_NEAR (s.strip.getMaxDb(), -3.0f, 1e-3f) << bad;
+        }
+    }
+
     TEST_F (OutputStripTest, AFullScalePeakLightsTheLampAndReddensTheReadoutUntilAClick)
     {
         Strip s;
@@ -298,7 +330,7 @@ namespace
         s.strip.addAndMakeVisible (recorder);
         recorder.setBounds (s.strip.getLocalBounds());
         recorder.setInterceptsMouseClicks (false, false);
-        test::pump (50);
+        ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; })) << "its first paint";
 
         // Repaints are painted at once, so none from one step is counted in the next, however
         // loaded the machine.

@@ -424,7 +424,9 @@ namespace
         analyzer.coveredArea.add ({ 0, 300, 872, 256 });
         auto time = juce::Time::getMillisecondCounterHiRes() * 0.001 + 1.0;
 
-        const auto frames = [&] (int count, float amplitude)
+        // The paints after the frames: waited for where the curve moved, a short settle where it
+        // must not paint.
+        const auto frames = [&] (int count, float amplitude, bool paints)
         {
             juce::AudioBuffer<float> block (1, 800);
             test::Sine sine (48000.0, 1000.0, amplitude);
@@ -438,15 +440,18 @@ namespace
             }
             analyzer.paints = 0;
             analyzer.painted = {};
-            test::pump (60);
+            if (paints)
+                test::pumpUntil ([&] { return analyzer.paints > 0; });
+            else
+                test::pump (60);
             return analyzer.paints;
         };
 
-        EXPECT_GT (frames (30, 0.25f), 0);
+        EXPECT_GT (frames (30, 0.25f, true), 0);
         EXPECT_TRUE (analyzer.painted.getBottom() <= 300) << analyzer.painted.toString();
-        frames (60, 0.0f); // the audio stops: the curve fades out
+        frames (60, 0.0f, false); // the audio stops: the curve fades out
         EXPECT_EQ (analyzer.getPostReader().getEngine().getAlive(), 0.0f);
-        EXPECT_EQ (frames (10, 0.0f), 0);
+        EXPECT_EQ (frames (10, 0.0f, false), 0);
     }
 } // namespace
 } // namespace tamber

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace tamber
@@ -405,6 +406,56 @@ namespace
         for (const auto v : reader.getEngine().getCurve())
             EXPECT_EQ (v, SpectrumEngine::floorDb);
         EXPECT_FALSE (reader.getEngine().hasAnySpectrum());
+    }
+
+    TEST (AnalyzerReader, OneNonFiniteSampleIsReadAsZeroAndTheCurveCarriesOn)
+    {
+        for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
+        {
+            // Two readers on the same tone: one gets the bad sample, the other a 0 in its place.
+            AnalyzerFifo fifos[2];
+            std::unique_ptr<AnalyzerReader> readers[2];
+            for (int r = 0; r < 2; ++r)
+            {
+                fifos[r].sampleRate = 48000.0;
+                readers[r] = std::make_unique<AnalyzerReader> (&fifos[r]);
+            }
+            test::Sine sine (48000.0, 1000.0, 0.5);
+            const auto settings = flat (1);
+            juce::AudioBuffer<float> block (1, 800);
+
+            const auto frame = [&] (bool withBadSample)
+            {
+                const auto samples = sine.block (800);
+                for (int r = 0; r < 2; ++r)
+                {
+                    block.copyFrom (0, 0, samples.data(), 800);
+                    if (withBadSample)
+                        block.setSample (0, 400, r == 0 ? bad : 0.0f);
+                    fifos[r].push (block);
+                    readers[r]->readFrame (20.0f, 20000.0f, 200, frameDt, settings);
+                }
+            };
+
+            for (int f = 0; f < 60; ++f)
+                frame (false);
+            const auto steady = readers[0]->getEngine().getCurve();
+            frame (true);
+            for (int f = 0; f < 60; ++f)
+                frame (false);
+
+            const auto& curve = readers[0]->getEngine().getCurve();
+            const auto& reference = readers[1]->getEngine().getCurve();
+            for (size_t i = 0; i < curve.size(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (curve[i])) << bad << " at point " << i;
+                EXPECT_EQ (curve[i], reference[i]) << bad << " at point " << i;
+                EXPECT_TRUE (std::isfinite (readers[0]->getEngine().getPeakCurve()[i]));
+            }
+            const auto tone = (size_t) (200.0 * std::log (1000.0 / 20.0) / std::log (1000.0));
+            EXPECT_NEAR (curve[tone], steady[tone], 0.5f)
+                << bad << ": back at the tone's level a second later";
+        }
     }
 
     TEST (AnalyzerReader, WithoutAFifoNothingChanges)
