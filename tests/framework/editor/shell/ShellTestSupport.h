@@ -4,6 +4,7 @@
 #include "fixture/TestProcessor.h"
 
 #include "PeerInput.h"
+#include "Settle.h"
 
 #include <gtest/gtest.h>
 
