@@ -1,12 +1,12 @@
 #include "widgets/Knob.h"
 
-#include "editor/Colours.h"
-#include "editor/Fonts.h"
-#include "editor/Panels.h"
-#include "editor/Skin.h"
-#include "editor/Skins.h"
-#include "editor/TextPainters.h"
-#include "editor/TextTransforms.h"
+#include "editor/paint/Colours.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Skin.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/TextPainters.h"
+#include "editor/paint/TextTransforms.h"
 #include "widgets/KnobDials.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "widgets/Knob.h"
 #include "widgets/ToggleChip.h"
 
-#include "fixture/MessageLoop.h"
+#include "MessageLoop.h"
 
 namespace tamber::test
 {

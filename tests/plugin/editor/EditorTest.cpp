@@ -3,8 +3,8 @@
 #include "EditorFixture.h"
 #include "Settle.h"
 
-#include "editor/AnalyzerSettings.h"
-#include "editor/Skins.h"
+#include "editor/analyzer/AnalyzerSettings.h"
+#include "editor/paint/Skins.h"
 #include "widgets/FinishChoice.h"
 
 namespace ostrel::test

@@ -4,8 +4,8 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/DesktopServices.h"
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
+#include "editor/shell/DesktopServices.h"
 #include "processor/StateIds.h"
 
 namespace tamber::test

@@ -2,9 +2,9 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/FooterBar.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
+#include "editor/shell/FooterBar.h"
 
 namespace tamber::test
 {

@@ -3,9 +3,9 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Fonts.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/StateIds.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/StateIds.h"
 
 namespace tamber::test

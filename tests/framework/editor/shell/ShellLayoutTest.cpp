@@ -2,7 +2,7 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
 
 namespace tamber::test
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TamberEditor.h"
+#include "editor/shell/TamberEditor.h"
 #include "fixture/TestProcessor.h"
 
 #include "PeerInput.h"
