@@ -4,6 +4,7 @@
 #include "presets/PresetName.h"
 #include "presets/Trash.h"
 #include "processor/NamedOperation.h"
+#include "processor/ProductInfo.h"
 #include "processor/Snapshot.h"
 #include "processor/StateIds.h"
 
@@ -94,7 +95,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const ju
 juce::File PresetManager::defaultUserFolder (const juce::String& pluginName)
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Quillane Engineering")
+        .getChildFile (productInfo().maker)
         .getChildFile (pluginName);
 }
 

@@ -20,8 +20,8 @@ class PresetManager : public juce::ChangeBroadcaster
 {
 public:
     /** Lists the presets, loads the favourites and, when the user default preset exists, applies
-        it and clears the undo history. The user folder is the documents folder / "Quillane
-        Engineering" / pluginName. */
+        it and clears the undo history. The user folder is the documents folder / the maker's
+        name (ProductInfo) / pluginName. */
     PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& pluginName,
                    std::vector<FactoryPreset> factoryPresets);
 

@@ -70,7 +70,7 @@ bool IconButton::keyPressed (const juce::KeyPress& key)
 void IconButton::paint (juce::Graphics& g)
 {
     const auto& p = currentPalette();
-    const auto instrument = p.skin == 0;
+    const auto instrument = p.isInstrumentSkin();
     const auto r = getLocalBounds().toFloat().reduced (1.0f); // JUCE keeps sizes at 0 or more
 
     juce::Colour ink;

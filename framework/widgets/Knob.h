@@ -158,14 +158,9 @@ private:
 
     void parameterChanged (float denormalisedValue);
     void showMenu();
-    void menuItemChosen (int result);
     void showTextEntry();
     void closeTextEntryLater (juce::TextEditor* editor);
     void endDrag();
-    void stepWheel (int notches, bool fine);
-    void paintDial (juce::Graphics& g, int skin);
-    void paintText (juce::Graphics& g, int skin);
-    void paintCaptionAndValue (juce::Graphics& g, float captionSize, float valueSize);
 
     float value = 0.0f;
     FrameDelta frameDelta;

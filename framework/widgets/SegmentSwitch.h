@@ -37,7 +37,6 @@ public:
 
     int getSelected() const noexcept { return selected; }
     int getNumSegments() const noexcept { return segments.size(); }
-    const juce::StringArray& getSegments() const noexcept { return segments; }
 
     /** Told the index the user picked. */
     std::function<void (int)> onSelect;

@@ -101,13 +101,13 @@ void ToggleChip::paint (juce::Graphics& g)
     const auto& p = currentPalette();
     const auto h = hoverAnim.current;
     const auto f = onAnim.current;
-    const auto onColour = redWhenOn ? p.red : (p.skin == 0 ? p.strongAccent() : p.accent.primary);
+    const auto onColour = redWhenOn ? p.red : (p.isInstrumentSkin() ? p.strongAccent() : p.accent.primary);
 
     const auto disabled = ! isEnabled();
     if (disabled)
         g.beginTransparencyLayer (0.4f);
 
-    if (p.skin == 0)
+    if (p.isInstrumentSkin())
         paintKey (g, onColour, h, f);
     else
         paintPill (g, onColour, h, f);

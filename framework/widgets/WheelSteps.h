@@ -35,6 +35,15 @@ inline constexpr int maxNotches = 64;
 */
 int takeNotches (float delta, float& remainder);
 
+/** The parameter's normalised value after the notches (their sign gives the direction) from the
+    normalised value from, limited to 0..1. With a step function each notch takes one step on the
+    parameter's values, taken again from where it lands while the normalised value does not move (so
+    that quantised parameters still move; at most 64 attempts a notch); without one each notch moves
+    by fallbackStep, an eighth of it when fine.
+*/
+float stepNormalised (const juce::RangedAudioParameter& parameter, const WheelStep& step, float fallbackStep,
+                      float from, int notches, bool fine);
+
 /** Steps to the next multiple of step (of step x 0.2 when fine); a value within 0.001 steps of a
     multiple counts as on it.
 */

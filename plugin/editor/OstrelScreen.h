@@ -117,7 +117,6 @@ public:
     /** A crossover's readout: "1.23 kHz", "12.3 kHz", "950 Hz". */
     static juce::String frequencyReadout (float hz);
     float getPlateTop() const { return plateTop; }
-    Handle getHover() const { return hover; }
     Handle getDrag() const { return drag; }
     const juce::Image& getGridCache() const { return gridCache; }
 

@@ -2,8 +2,6 @@
 
 #include "editor/paint/Colours.h"
 #include "editor/paint/Fonts.h"
-#include "editor/paint/Skin.h"
-#include "editor/paint/Skins.h"
 #include "editor/paint/TextPainters.h"
 #include "editor/paint/Textures.h"
 
@@ -111,7 +109,7 @@ void drawDragHandle (juce::Graphics& g, juce::Point<float> c, int form, float si
 
     const auto h = labelSize > 0.0f ? labelSize : 2.0f * size;
     g.setColour (colours::guide);
-    g.setFont (isCurrentSkin (Skin::black) ? condensedFont (h, 3) : geistFont (h * 1.12f, 3));
+    g.setFont (condensedLabelFont (h, 3));
     drawTextPixelAligned (g, label, { c.x - h, c.y + 0.5f - 0.75f * h, 2.0f * h, 1.5f * h },
                           juce::Justification::centred, true);
 }

@@ -85,6 +85,9 @@ namespace
         auto plain = cachedTypeface (cache.condensed[w], condensedFiles[w]);
         return tabular ? cachedTabular (cache.condensedTabular[w], plain) : plain;
     }
+
+    /** Geist at the scale of the interface fonts under the skins other than black. */
+    juce::Font geistLabelFont (float size, int weight) { return geistFont (size * 1.12f, weight); }
 } // namespace
 
 juce::Typeface::Ptr geistTypeface (int weight) { return geistFace (weight, false); }
@@ -119,7 +122,14 @@ juce::Font labelFont (float size, int weight)
 {
     if (isCurrentSkin (Skin::black))
         return interFont (size, weight);
-    return geistFont (size * 1.12f, weight);
+    return geistLabelFont (size, weight);
+}
+
+juce::Font condensedLabelFont (float size, int weight)
+{
+    if (isCurrentSkin (Skin::black))
+        return condensedFont (size, weight);
+    return geistLabelFont (size, weight);
 }
 
 juce::Font valueFont (float size, int weight)

@@ -29,6 +29,10 @@ juce::Font brandFont (float size, bool display);
 /** The standard interface font: Inter under the black skin, else Geist at 1.12 x size. */
 juce::Font labelFont (float size, int weight);
 
+/** The condensed interface font of captions, units and display lettering: Roboto Condensed under the
+    black skin, else Geist at 1.12 x size (as labelFont). */
+juce::Font condensedLabelFont (float size, int weight);
+
 /** The font for numbers, with tabular figures: sizes below 13 become max (size + 1, 11); Roboto Condensed
     under the black skin, else Geist at 1.08 x size.
 */

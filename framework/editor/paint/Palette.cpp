@@ -4,7 +4,7 @@ namespace tamber
 {
 juce::Colour Palette::strongAccent() const
 {
-    if (skin != 0)
+    if (! isInstrumentSkin())
         return accent.primary;
     if (! accent.onLight.isTransparent())
         return accent.onLight;
@@ -76,7 +76,7 @@ Palette makeBlackPalette()
 
 juce::Colour menuHighlightColour (const Palette& palette)
 {
-    if (palette.skin != 0)
+    if (! palette.isInstrumentSkin())
         return palette.accent.primary.withAlpha (0.16f);
     return palette.strongAccent().withAlpha (0.2f).overlaidWith (palette.text.withAlpha (0.04f));
 }

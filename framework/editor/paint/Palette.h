@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/paint/Accent.h"
+#include "editor/paint/Skin.h"
 
 namespace tamber
 {
@@ -31,6 +32,10 @@ struct Palette
     bool isDark = true;
     Accent accent;
     int skin = 1;
+
+    /** Whether the palette is the skin's. */
+    bool isInstrumentSkin() const noexcept { return skin == static_cast<int> (Skin::instrument); }
+    bool isStudioSkin() const noexcept { return skin == static_cast<int> (Skin::studio); }
 
     /** The accent for strong marks (focus outlines, selected-text backgrounds). */
     juce::Colour strongAccent() const;

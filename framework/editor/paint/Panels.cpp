@@ -66,7 +66,7 @@ void paintRaisedKey (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
 void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> area, float corner)
 {
     const auto& p = currentPalette();
-    g.setColour (p.skin == 0 ? p.text : p.accent.primary);
+    g.setColour (p.isInstrumentSkin() ? p.text : p.accent.primary);
     g.drawRoundedRectangle (area.expanded (3.0f), corner + 3.0f, 2.0f);
 }
 

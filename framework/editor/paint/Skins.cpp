@@ -128,7 +128,7 @@ void applySkin (Skin skin, Accent productAccent)
 void applyPaletteColours (juce::LookAndFeel_V4& lookAndFeel)
 {
     const auto& p = currentPalette();
-    const auto instrument = p.skin == 0;
+    const auto instrument = p.isInstrumentSkin();
 
     lookAndFeel.setColourScheme ({ p.surface1, p.surface3, p.surface4, p.line, p.text, p.surface4, p.surface0,
                                    p.accent.primary, p.text });

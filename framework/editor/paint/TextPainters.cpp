@@ -1,20 +1,15 @@
 #include "editor/paint/TextPainters.h"
 
 #include "editor/paint/Fonts.h"
-#include "editor/paint/Skin.h"
-#include "editor/paint/Skins.h"
 
 #include <cmath>
 
 namespace tamber
 {
-namespace
+float roundedUpWidth (const juce::Font& font, const juce::String& text)
 {
-    float widthOf (const juce::Font& font, const juce::String& text)
-    {
-        return std::ceil (font.getStringWidthFloat (text));
-    }
-} // namespace
+    return std::ceil (font.getStringWidthFloat (text));
+}
 
 float physicalPixelScale (juce::Graphics& g)
 {
@@ -58,11 +53,11 @@ void drawTextLinePixelAligned (juce::Graphics& g, const juce::String& text, floa
 
 juce::Font fitFontToWidth (juce::Font font, const juce::String& text, float width)
 {
-    if (widthOf (font, text) <= width)
+    if (roundedUpWidth (font, text) <= width)
         return font;
 
     font.setExtraKerningFactor (juce::jmin (font.getExtraKerningFactor(), 0.0f));
-    const auto w = widthOf (font, text);
+    const auto w = roundedUpWidth (font, text);
     if (w > width)
         font.setHorizontalScale (font.getHorizontalScale() * juce::jmax (width / w, 0.8f));
     return font;
@@ -102,14 +97,13 @@ void drawValueWithUnit (juce::Graphics& g, juce::Rectangle<float> area, const ju
                         const juce::String& unit, float alpha, bool leftAligned, juce::Colour valueColour)
 {
     auto valueFace = valueFont (size, 3);
-    auto unitFace =
-        isCurrentSkin (Skin::black) ? condensedFont (0.72f * size, 2) : geistFont (0.72f * size * 1.12f, 2);
+    auto unitFace = condensedLabelFont (0.72f * size, 2);
 
     float vw = 0.0f, uw = 0.0f;
     const auto measure = [&]
     {
-        vw = widthOf (valueFace, value);
-        uw = unit.isNotEmpty() ? widthOf (unitFace, unit) + 3.0f : 0.0f;
+        vw = roundedUpWidth (valueFace, value);
+        uw = unit.isNotEmpty() ? roundedUpWidth (unitFace, unit) + 3.0f : 0.0f;
     };
     measure();
 
@@ -148,7 +142,7 @@ void drawEngravedCaption (juce::Graphics& g, const juce::String& text, float cen
                           float size, float alpha, float maximumWidth)
 {
     const auto caption = text.toUpperCase();
-    auto font = isCurrentSkin (Skin::black) ? condensedFont (size, 3) : geistFont (size * 1.12f, 3);
+    auto font = condensedLabelFont (size, 3);
     font.setExtraKerningFactor (0.08f);
 
     const auto measure = [&]

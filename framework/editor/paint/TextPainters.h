@@ -7,6 +7,9 @@
 
 namespace tamber
 {
+/** The text's width in the font, rounded up to a whole unit. */
+float roundedUpWidth (const juce::Font& font, const juce::String& text);
+
 /** The graphics context's physical pixels per unit, at least 0.25. */
 float physicalPixelScale (juce::Graphics& g);
 

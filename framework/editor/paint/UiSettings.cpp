@@ -1,6 +1,7 @@
 #include "editor/paint/UiSettings.h"
 
 #include "editor/paint/ShutdownOwned.h"
+#include "processor/ProductInfo.h"
 
 namespace tamber
 {
@@ -11,7 +12,7 @@ namespace
         juce::PropertiesFile::Options options;
         options.applicationName = "settings";
         options.filenameSuffix = ".xml";
-        options.folderName = "Quillane Engineering";
+        options.folderName = productInfo().maker;
         options.osxLibrarySubFolder = "Application Support";
         options.storageFormat = juce::PropertiesFile::storeAsXML;
         return options;

@@ -5,7 +5,7 @@
 
 namespace tamber
 {
-/** The process-wide per-user settings file "settings.xml" in the folder "Quillane Engineering" of the
+/** The process-wide per-user settings file "settings.xml" in the maker's folder (ProductInfo) of the
     user's application-data folder (message thread). It is created on first use, loads the file if there
     is one, and is saved and deleted when JUCE shuts down; a later call creates it again.
 */

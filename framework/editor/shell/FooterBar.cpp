@@ -21,7 +21,7 @@ namespace
     juce::Font helpFont()
     {
         const auto size = isCurrentSkin (Skin::instrument) ? 11.5f : 12.0f;
-        return isCurrentSkin (Skin::black) ? interFont (size, 0) : geistFont (1.12f * size, 0);
+        return labelFont (size, 0);
     }
 
     juce::Font smallHelpFont()

@@ -2,28 +2,21 @@
 
 #include "editor/paint/Colours.h"
 #include "editor/paint/Fonts.h"
-#include "editor/paint/Icons.h"
 #include "editor/paint/Panels.h"
 #include "editor/paint/Skins.h"
 #include "editor/paint/TextPainters.h"
-#include "editor/paint/Textures.h"
 #include "editor/paint/UiSettings.h"
+#include "editor/shell/HeaderBrand.h"
 #include "editor/shell/HeaderIcons.h"
-#include "editor/shell/ProductBrand.h"
+#include "editor/shell/SettingsMenu.h"
 #include "presets/PresetName.h"
 #include "processor/ProductInfo.h"
 #include "processor/TamberProcessor.h"
-
-#include <TamberResources.h>
-
-#include <cmath>
 
 namespace tamber
 {
 namespace
 {
-    constexpr float scaleChoices[] { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
-    constexpr float scaleTickTolerance = 0.02f;
     constexpr int presetGroupWidth = 330;
 
     const juce::String reservedNameReason {
@@ -31,168 +24,12 @@ namespace
         "Choose another name."
     };
 
-    int wholeWidth (const juce::Font& font, const juce::String& text)
-    {
-        return (int) std::ceil (font.getStringWidthFloat (text));
-    }
-
-    /** The header's display font: weight classes of 100-unit steps from 450. */
-    juce::Font headerFont (float size, int weight)
-    {
-        const auto weightClass = weight < 450   ? 0
-                                 : weight < 550 ? 1
-                                 : weight < 650 ? 2
-                                 : weight < 750 ? 3
-                                                : 4;
-
-        if (isCurrentSkin (Skin::black))
-            return condensedFont (size, weightClass);
-
-        auto font = geistFont (1.12f * size, weightClass);
-        font.setExtraKerningFactor (weightClass <= 2 ? -0.005f : -0.025f);
-        return font;
-    }
-
-    juce::Font captionFont (float size)
-    {
-        if (size < 13.0f)
-            size = juce::jmax (size + 1.0f, 11.0f);
-
-        if (isCurrentSkin (Skin::black))
-            return condensedFont (size, 2);
-
-        auto font = geistFont (1.12f * size, 1);
-        font.setExtraKerningFactor (0.01f);
-        return font;
-    }
-
-    juce::Font nameFont()
-    {
-        return isCurrentSkin (Skin::black) ? interFont (14.0f, 1) : geistFont (15.68f, 1);
-    }
-
-    juce::Font markFont()
-    {
-        return isCurrentSkin (Skin::black) ? interFont (15.0f, 3) : geistFont (16.8f, 3);
-    }
-
     juce::Rectangle<float> insetHalf (juce::Rectangle<float> r)
     {
         return { r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (0.0f, r.getWidth() - 1.0f),
                  juce::jmax (0.0f, r.getHeight() - 1.0f) };
     }
-
-    /** Takes a width off the left of what is left of a row: at most what is left. */
-    float take (float& rest, float width)
-    {
-        const auto w = juce::jmin (rest, width);
-        rest -= w;
-        return w;
-    }
-
-    using AlertSlot = std::unique_ptr<juce::AlertWindow> HeaderBar::*;
-
-    /** Destroys the window later, unless the header has replaced it meanwhile. */
-    void postDestruction (juce::Component::SafePointer<HeaderBar> header, AlertSlot slot,
-                          juce::Component::SafePointer<juce::AlertWindow> window);
 } // namespace
-
-//==============================================================================
-HeaderBar::PresetField::PresetField()
-{
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setHelp (*this, "Presets: click to browse and search; * = edited (Revert in the panel)");
-}
-
-void HeaderBar::PresetField::mouseEnter (const juce::MouseEvent&)
-{
-    hover = true;
-    repaint();
-}
-
-void HeaderBar::PresetField::mouseExit (const juce::MouseEvent&)
-{
-    hover = false;
-    repaint();
-}
-
-void HeaderBar::PresetField::mouseDown (const juce::MouseEvent&)
-{
-    if (onClick)
-        onClick();
-}
-
-juce::Rectangle<float> HeaderBar::PresetField::textArea() const
-{
-    const auto f = juce::jmax (0, getWidth() - 20);
-    const auto g = juce::jmin (f, 12);
-    return { 10.0f, 0.0f, (float) (f - g - juce::jmin (f - g, 4)), (float) getHeight() };
-}
-
-juce::String HeaderBar::PresetField::fittedName() const
-{
-    const auto font = nameFont();
-    const auto mark = edited ? (float) wholeWidth (markFont(), "*") + 3.0f : 0.0f;
-    return cutToFit (name, textArea().getWidth() - 2.0f * mark,
-                     [&font] (const juce::String& text) { return font.getStringWidthFloat (text); });
-}
-
-juce::String HeaderBar::PresetField::cutToFit (const juce::String& name, float room,
-                                               const std::function<float (const juce::String&)>& widthOf)
-{
-    if (std::ceil (widthOf (name)) <= room)
-        return name;
-
-    // The longest start that fits with "...", by halving: the width grows with the length.
-    auto fits = 1, tooLong = name.length() + 1;
-    while (tooLong - fits > 1)
-    {
-        const auto middle = fits + (tooLong - fits) / 2;
-        if (widthOf (name.substring (0, middle) + "...") <= room)
-            fits = middle;
-        else
-            tooLong = middle;
-    }
-
-    return name.substring (0, fits).trimEnd() + "...";
-}
-
-void HeaderBar::PresetField::paint (juce::Graphics& g)
-{
-    const auto& p = currentPalette();
-    const auto w = getWidth(), h = getHeight();
-
-    if (hover)
-    {
-        g.setColour (isCurrentSkin (Skin::instrument) ? juce::Colours::black.withAlpha (0.05f)
-                                                      : p.surface5.withAlpha (0.7f));
-        g.fillRoundedRectangle (getLocalBounds().toFloat(), 5.0f);
-    }
-
-    const auto f = juce::jmax (0, w - 20);
-    const auto chevron = juce::jmin (f, 12);
-    drawIcon (g, chevronDownIcon(),
-              { (float) (10 + f - chevron), 0.0f, (float) chevron, (float) juce::jmax (0, h) },
-              p.textSecondary, 1.8f);
-
-    const auto area = textArea();
-    const auto font = nameFont();
-    const auto text = fittedName();
-    const auto centreX = area.getCentreX();
-    const auto baseline = (float) h / 2.0f + (font.getAscent() - font.getDescent()) / 2.0f;
-
-    g.setFont (font);
-    g.setColour (p.text);
-    drawTextLinePixelAligned (g, text, centreX, baseline, juce::Justification::horizontallyCentred);
-
-    if (edited)
-    {
-        g.setFont (markFont());
-        g.setColour (p.strongAccent());
-        drawTextLinePixelAligned (g, "*", centreX + font.getStringWidthFloat (text) / 2.0f + 3.0f, baseline,
-                                  juce::Justification::left);
-    }
-}
 
 //==============================================================================
 HeaderBar::HeaderBar (TamberProcessor& processorToUse, const juce::String& titleToUse)
@@ -221,18 +58,15 @@ HeaderBar::HeaderBar (TamberProcessor& processorToUse, const juce::String& title
     undoButton.onClick = [this] { processor.undoManager.undo(); };
     redoButton.onClick = [this] { processor.undoManager.redo(); };
 
-    for (auto* chip : { &chipA, &chipB })
+    for (auto [chip, slot] : { std::pair { &chipA, 0 }, { &chipB, 1 } })
+    {
         setHelp (*chip, "A/B: switch between two settings to compare them");
-    chipA.onToggle = [this] (bool)
-    {
-        processor.abCompare.setActiveSlot (0);
-        refresh();
-    };
-    chipB.onToggle = [this] (bool)
-    {
-        processor.abCompare.setActiveSlot (1);
-        refresh();
-    };
+        chip->onToggle = [this, slot = slot] (bool)
+        {
+            processor.abCompare.setActiveSlot (slot);
+            refresh();
+        };
+    }
     copyButton.onClick = [this] { processor.abCompare.copyToOther(); };
     settingsButton.onClick = [this] { showSettingsMenu(); };
 
@@ -308,6 +142,16 @@ void HeaderBar::showPresetBrowser (const juce::String& query)
         return;
 
     browser = std::make_unique<PresetBrowser> (processor, presetField);
+    wireBrowser();
+    placeBrowser (*parent);
+
+    if (query.isNotEmpty())
+        browser->searchBox.setText (query, true);
+    browser->searchBox.grabKeyboardFocus();
+}
+
+void HeaderBar::wireBrowser()
+{
     const juce::Component::SafePointer<HeaderBar> safe (this);
     browser->onDismiss = [safe, asked = juce::Component::SafePointer<PresetBrowser> (browser.get())]
     {
@@ -328,27 +172,22 @@ void HeaderBar::showPresetBrowser (const juce::String& query)
         if (safe != nullptr)
             safe->showRenameDialog (entryIndex);
     };
-    browser->onFailure = [safe] (const juce::String& noticeTitle, const juce::String& message)
-    {
-        if (safe != nullptr)
-            safe->showNotice (noticeTitle, message);
-    };
+    browser->prompts = &prompts;
+}
 
+void HeaderBar::placeBrowser (juce::Component& parent)
+{
     const auto group = presetGroupBounds();
-    const auto parentWidth = parent->getWidth(), parentHeight = parent->getHeight();
+    const auto parentWidth = parent.getWidth(), parentHeight = parent.getHeight();
     const auto width = juce::jmin (400, parentWidth - 16);
     const auto top = getY() + getHeight() - 4;
     const auto height = juce::jmax (220, juce::jmin (430, parentHeight - top - 48));
     auto left = getX() + (group.getX() + group.getWidth() / 2) - width / 2;
     left = left < 8 ? 8 : juce::jmin (left, juce::jmax (8, parentWidth - width - 8));
 
-    parent->addAndMakeVisible (*browser);
+    parent.addAndMakeVisible (*browser);
     browser->setBounds (left, top, width, height);
     browser->toFront (false);
-
-    if (query.isNotEmpty())
-        browser->searchBox.setText (query, true);
-    browser->searchBox.grabKeyboardFocus();
 }
 
 void HeaderBar::showSaveDialog()
@@ -357,9 +196,9 @@ void HeaderBar::showSaveDialog()
                     [this] (const juce::String& name)
                     {
                         if (isReservedPresetName (name))
-                            showNotice ("Preset not saved", reservedNameReason);
+                            prompts.showNotice ("Preset not saved", reservedNameReason);
                         else if (! processor.presetManager.saveUserPreset (name))
-                            showNotice ("Preset not saved");
+                            prompts.showNotice ("Preset not saved");
                     });
 }
 
@@ -383,144 +222,26 @@ void HeaderBar::showRenameDialog (int entryIndex)
                             if (! now[i].isFactory && now[i].file == file)
                             {
                                 if (isReservedPresetName (name))
-                                    showNotice ("Preset not renamed", reservedNameReason);
+                                    prompts.showNotice ("Preset not renamed", reservedNameReason);
                                 else if (! presets.renameUserPreset ((int) i, name))
-                                    showNotice ("Preset not renamed");
+                                    prompts.showNotice ("Preset not renamed");
                                 return;
                             }
                         }
                     });
 }
 
-namespace
-{
-    void postDestruction (juce::Component::SafePointer<HeaderBar> header, AlertSlot slot,
-                          juce::Component::SafePointer<juce::AlertWindow> window)
-    {
-        juce::MessageManager::callAsync (
-            [header, slot, window]
-            {
-                if (header != nullptr && window != nullptr &&
-                    ((*header).*slot).get() == window.getComponent())
-                    ((*header).*slot).reset();
-            });
-    }
-} // namespace
-
 void HeaderBar::showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
                                 const juce::String& okLabel,
                                 std::function<void (const juce::String&)> onConfirm)
 {
-    auto* host = getTopLevelComponent();
-
-    prompt.reset();
-    prompt =
-        std::make_unique<juce::AlertWindow> (promptTitle, juce::String(), juce::MessageBoxIconType::NoIcon);
-    prompt->addTextEditor ("text", initialText, {}, false);
-    prompt->addButton (okLabel, 1, juce::KeyPress (juce::KeyPress::returnKey));
-    prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    host->addAndMakeVisible (*prompt);
-    prompt->setCentrePosition (host->getLocalBounds().getCentre());
-
-    if (auto* editor = prompt->getTextEditor ("text"))
-    {
-        editor->selectAll();
-        editor->grabKeyboardFocus();
-    }
-
-    const juce::Component::SafePointer<HeaderBar> safe (this);
-    const juce::Component::SafePointer<juce::AlertWindow> asked (prompt.get());
-    prompt->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [safe, asked, onConfirm = std::move (onConfirm)] (int result)
-                                 {
-                                     if (safe == nullptr || asked == nullptr ||
-                                         safe->prompt.get() != asked.getComponent())
-                                         return;
-
-                                     const auto text = asked->getTextEditorContents ("text").trim();
-                                     postDestruction (safe, &HeaderBar::prompt, asked);
-
-                                     if (result == 1 && text.isNotEmpty())
-                                         onConfirm (text);
-                                 }),
-                             false);
-}
-
-void HeaderBar::showNotice (const juce::String& noticeTitle, const juce::String& message)
-{
-    auto* host = getTopLevelComponent();
-
-    notice.reset();
-    notice = std::make_unique<juce::AlertWindow> (noticeTitle, message, juce::MessageBoxIconType::NoIcon);
-    notice->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey),
-                       juce::KeyPress (juce::KeyPress::escapeKey));
-
-    host->addAndMakeVisible (*notice);
-    notice->setCentrePosition (host->getLocalBounds().getCentre());
-
-    const juce::Component::SafePointer<HeaderBar> safe (this);
-    const juce::Component::SafePointer<juce::AlertWindow> shown (notice.get());
-    notice->enterModalState (true,
-                             juce::ModalCallbackFunction::create (
-                                 [safe, shown] (int)
-                                 {
-                                     if (safe != nullptr)
-                                         postDestruction (safe, &HeaderBar::notice, shown);
-                                 }),
-                             false);
+    prompts.showTextPrompt (promptTitle, initialText, okLabel, std::move (onConfirm));
 }
 
 void HeaderBar::showSettingsMenu()
 {
-    const juce::Component::SafePointer<HeaderBar> safe (this);
-    juce::PopupMenu menu;
-    menu.addSectionHeader (productKind (title) + "  v" + productInfo().version);
-
-    juce::PopupMenu sizes;
-    const auto saved = processor.getUiScale();
-    for (const auto scale : scaleChoices)
-    {
-        sizes.addItem (juce::String (juce::roundToInt (100.0f * scale)) + "%", true,
-                       std::abs (saved - scale) <= scaleTickTolerance,
-                       [safe, scale]
-                       {
-                           if (safe != nullptr && safe->onScaleChosen)
-                               safe->onScaleChosen (scale);
-                       });
-    }
-    menu.addSubMenu ("Interface size", sizes);
-
-    if (! forcedSkin().has_value())
-    {
-        const auto instrument = isCurrentSkin (Skin::instrument);
-        const auto choose = [safe] (Skin skin)
-        {
-            return [safe, skin]
-            {
-                if (safe != nullptr && safe->onSkinChosen)
-                    safe->onSkinChosen (skin);
-            };
-        };
-
-        juce::PopupMenu skins;
-        skins.addItem ("Instrument (light)", true, instrument, choose (Skin::instrument));
-        skins.addItem ("Studio (dark)", true, ! instrument, choose (Skin::studio));
-        menu.addSubMenu ("Skin", skins);
-    }
-
-    if (extendSettingsMenu)
-        extendSettingsMenu (menu);
-
-    menu.addItem ("Load Default preset",
-                  [safe]
-                  {
-                      if (safe != nullptr)
-                          safe->processor.presetManager.loadDefault();
-                  });
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton));
+    createSettingsMenu (*this, title, processor)
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton));
 }
 
 //==============================================================================
@@ -530,7 +251,8 @@ void HeaderBar::resized()
     const auto ax = b.getX() + 12, ay = b.getY() + 8;
     const auto aw = juce::jmax (0, b.getWidth() - 24), ah = juce::jmax (0, b.getHeight() - 18);
 
-    const auto brandLimit = isCurrentSkin (Skin::instrument) ? 330 : isCurrentSkin (Skin::studio) ? 200 : 300;
+    const auto& p = currentPalette();
+    const auto brandLimit = p.isInstrumentSkin() ? 330 : p.isStudioSkin() ? 200 : 300;
     brandArea = { ax, ay, juce::jmin (aw, brandLimit), ah };
 
     auto rest = aw - brandArea.getWidth();
@@ -543,7 +265,7 @@ void HeaderBar::resized()
     };
     const auto gap = [&] (int width) { rest -= juce::jmin (width, rest); };
 
-    const auto chipWidth = isCurrentSkin (Skin::instrument) ? 40 : 30;
+    const auto chipWidth = p.isInstrumentSkin() ? 40 : 30;
     const auto chipHeight = juce::jmin (ah, 28);
     const auto chipY = ay + (ah - chipHeight) / 2;
 
@@ -573,9 +295,10 @@ juce::Rectangle<int> HeaderBar::presetGroupBounds() const
 
 void HeaderBar::paint (juce::Graphics& g)
 {
-    if (isCurrentSkin (Skin::instrument))
+    const auto& p = currentPalette();
+    if (p.isInstrumentSkin())
         paintInstrument (g);
-    else if (isCurrentSkin (Skin::studio))
+    else if (p.isStudioSkin())
         paintStudio (g);
     else
         paintBlack (g);
@@ -584,32 +307,12 @@ void HeaderBar::paint (juce::Graphics& g)
 void HeaderBar::paintInstrument (juce::Graphics& g)
 {
     const auto& p = currentPalette();
-    const auto brand = brandArea.toFloat();
-    const auto bx = brand.getX(), by = brand.getY(), bw = brand.getWidth(), bh = brand.getHeight();
-
-    const auto e = juce::jmin (bw, 26.0f);
-    drawIcon (g, productEmblem (title), { bx + (e - 24.0f) / 2.0f, by + (bh - 24.0f) / 2.0f, 24.0f, 24.0f },
-              p.text, 2.1f);
-
-    const auto kind = productKind (title).toLowerCase();
-    const auto tx = bx + e + juce::jmin (bw - e, 10.0f);
-    const auto room = (float) previousButton.getX() - 16.0f - tx;
-    auto size = 26.0f;
-    auto font = headerFont (size, 800);
-    while (size > 17.0f && room < (float) wholeWidth (font, kind))
-        font = headerFont (--size, 800);
-
-    g.setFont (font);
-    g.setColour (p.text);
-    drawTextLinePixelAligned (
-        g, kind, (float) juce::roundToInt (tx),
-        (float) juce::roundToInt (by + bh / 2.0f + (font.getAscent() - font.getDescent()) / 2.0f),
-        juce::Justification::left);
+    paintInstrumentBrand (g, brandArea.toFloat(), title, (float) previousButton.getX() - 16.0f);
 
     const juce::String wordmark ("tamber audio");
     const auto wordmarkFont = geistFont (12.88f, 1);
     const auto wordmarkRoom = undoButton.getX() - saveButton.getRight() - 26;
-    if (wordmarkRoom >= wholeWidth (wordmarkFont, wordmark))
+    if ((float) wordmarkRoom >= roundedUpWidth (wordmarkFont, wordmark))
     {
         g.setFont (wordmarkFont);
         g.setColour (p.textSecondary);
@@ -630,7 +333,6 @@ void HeaderBar::paintInstrument (juce::Graphics& g)
 void HeaderBar::paintStudio (juce::Graphics& g)
 {
     const auto& p = currentPalette();
-    const auto& accent = p.accent;
 
     g.setGradientFill (juce::ColourGradient (p.surface2.withAlpha (0.9f), 0.0f, 0.0f,
                                              p.surface1.withAlpha (0.9f), 0.0f, (float) getHeight(), false));
@@ -638,40 +340,7 @@ void HeaderBar::paintStudio (juce::Graphics& g)
     g.setColour (p.line);
     g.drawHorizontalLine (getHeight() - 1, 0.0f, (float) getWidth());
 
-    const auto brand = brandArea.toFloat();
-    const auto bx = brand.getX(), by = brand.getY(), bh = brand.getHeight();
-    auto rest = brand.getWidth();
-
-    const auto t = take (rest, 34.0f);
-    const juce::Rectangle<float> tile (bx + (t - 32.0f) / 2.0f, by + (bh - 32.0f) / 2.0f, 32.0f, 32.0f);
-    g.setGradientFill (juce::ColourGradient (accent.primary.withMultipliedAlpha (0.2f), tile.getTopLeft(),
-                                             accent.secondary.withMultipliedAlpha (0.2f),
-                                             tile.getBottomRight(), false));
-    g.fillRoundedRectangle (tile, 8.0f);
-    drawIcon (g, productEmblem (title), { tile.getX() + 6.0f, tile.getY() + 6.0f, 20.0f, 20.0f },
-              accent.primary, 2.0f);
-
-    take (rest, 10.0f);
-    const auto columnX = bx + brand.getWidth() - rest;
-    const auto columnWidth = rest;
-    const auto captionHeight = juce::jmin (bh, 0.4f * bh);
-
-    auto row = rest;
-    const auto slot = take (row, 12.0f);
-    drawIcon (g, emblemIcon(),
-              { columnX + (slot - 12.0f) / 2.0f, by + (captionHeight - 12.0f) / 2.0f, 12.0f, 12.0f },
-              p.textTertiary, 1.8f);
-    take (row, 4.0f);
-    g.setFont (captionFont (9.5f));
-    g.setColour (p.textTertiary);
-    drawTextPixelAligned (g, "TAMBER AUDIO", { columnX + columnWidth - row, by, row, captionHeight },
-                          juce::Justification::centredLeft, true);
-
-    g.setFont (geistFont (19.04f, 3));
-    g.setColour (p.text);
-    drawTextPixelAligned (g, productKind (title),
-                          { columnX, by + captionHeight, columnWidth, bh - captionHeight },
-                          juce::Justification::topLeft, true);
+    paintStudioBrand (g, brandArea.toFloat(), title);
 
     const auto group = presetGroupBounds().toFloat();
     g.setColour (p.surface0.withAlpha (0.55f));
@@ -691,50 +360,10 @@ void HeaderBar::paintBlack (juce::Graphics& g)
     if (! logoLoaded)
     {
         logoLoaded = true;
-        logo = juce::ImageFileFormat::loadFrom (TamberResources::quillaneq_png,
-                                                (size_t) TamberResources::quillaneq_pngSize);
+        if (const auto& product = productInfo(); product.logo != nullptr)
+            logo = juce::ImageFileFormat::loadFrom (product.logo, product.logoSize);
     }
-
-    const auto brand = brandArea.toFloat();
-    const auto bx = brand.getX(), by = brand.getY(), bh = brand.getHeight();
-    auto rest = brand.getWidth();
-
-    const auto slot = take (rest, 46.0f);
-    if (logo.isValid() && logo.getHeight() > 0)
-    {
-        const auto lh = juce::jmin (42.0f, bh - 8.0f);
-        const auto lw = (float) logo.getWidth() * lh / (float) logo.getHeight();
-        g.setOpacity (1.0f);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (logo, { bx + slot / 2.0f - lw / 2.0f, by + bh / 2.0f - lh / 2.0f, lw, lh });
-    }
-
-    take (rest, 8.0f);
-    const juce::String word ("Pellune");
-    const auto wordFont = brandFont (31.0f, true);
-    const auto wordX = bx + brand.getWidth() - rest;
-    const auto wordSlot = take (rest, (float) wholeWidth (wordFont, word) + 8.0f);
-    const auto centreY = by + bh / 2.0f;
-
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (wordFont, word, wordX, centreY + 0.36f * wordFont.getAscent());
-    juce::Path lettering;
-    glyphs.createPath (lettering);
-    lettering.applyTransform (
-        juce::AffineTransform::rotation (-0.0523599f, wordX + wordSlot / 2.0f, centreY));
-    g.setGradientFill (metalGradient (lettering.getBounds(), 1.0f));
-    g.fillPath (lettering);
-
-    take (rest, 10.0f);
-    const auto columnX = bx + brand.getWidth() - rest;
-    g.setFont (interFont (14.0f, 3));
-    g.setColour (p.text);
-    drawTextPixelAligned (g, productKind (title), { columnX, by, rest, 0.52f * bh },
-                          juce::Justification::bottomLeft, true);
-    g.setFont (interFont (11.0f, 2));
-    g.setColour (p.textTertiary);
-    drawTextPixelAligned (g, "Quillane Engineering", { columnX, by + 0.52f * bh, rest, 0.48f * bh },
-                          juce::Justification::topLeft, true);
+    paintBlackBrand (g, brandArea.toFloat(), title, logo);
 
     g.setColour (p.line);
     g.drawRoundedRectangle (insetHalf (presetGroupBounds().toFloat()), 4.0f, 1.0f);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/paint/Skin.h"
+#include "editor/shell/ModalPrompts.h"
 #include "editor/shell/PresetBrowser.h"
+#include "editor/shell/PresetField.h"
 #include "widgets/IconButton.h"
 #include "widgets/ToggleChip.h"
 
@@ -22,33 +24,7 @@ class HeaderBar : public juce::Component, private juce::ChangeListener, private 
 {
 public:
     /** The preset's name with the edited mark; opens the browser when clicked. */
-    class PresetField : public juce::Component
-    {
-    public:
-        PresetField();
-
-        void mouseEnter (const juce::MouseEvent&) override;
-        void mouseExit (const juce::MouseEvent&) override;
-        void mouseDown (const juce::MouseEvent&) override;
-        void paint (juce::Graphics& g) override;
-
-        /** The name as drawn: cut with "..." to leave room for the mark on both sides. */
-        juce::String fittedName() const;
-
-        /** The name, or its longest start that fits the room with "..." after it (one character
-            at least), trailing blanks dropped before the "...". Measures the whole name once and
-            then a logarithmic number of starts, so a long name costs no more than a few short ones. */
-        static juce::String cutToFit (const juce::String& name, float room,
-                                      const std::function<float (const juce::String&)>& widthOf);
-
-        std::function<void()> onClick;
-        juce::String name;
-        bool edited = false;
-        bool hover = false;
-
-    private:
-        juce::Rectangle<float> textArea() const;
-    };
+    using PresetField = tamber::PresetField;
 
     HeaderBar (TamberProcessor& processor, const juce::String& title);
     ~HeaderBar() override;
@@ -83,8 +59,9 @@ private:
     void showSettingsMenu();
     void showTextPrompt (const juce::String& promptTitle, const juce::String& initialText,
                          const juce::String& okLabel, std::function<void (const juce::String&)> onConfirm);
-    void showNotice (const juce::String& noticeTitle, const juce::String& message = {});
     void closeBrowser();
+    void wireBrowser();
+    void placeBrowser (juce::Component& parent);
 
     void paintInstrument (juce::Graphics& g);
     void paintStudio (juce::Graphics& g);
@@ -103,7 +80,8 @@ public:
 private:
     std::unique_ptr<PresetBrowser> browser;
     std::unique_ptr<juce::AlertWindow> prompt;
-    std::unique_ptr<juce::AlertWindow> notice; // a failed action told to the user
+    std::unique_ptr<juce::AlertWindow> notice;      // a failed action told to the user
+    ModalPrompts prompts { *this, prompt, notice }; // shows the prompt and the notice, for the browser too
     juce::Rectangle<int> brandArea;
     juce::Image logo;
     bool logoLoaded = false;

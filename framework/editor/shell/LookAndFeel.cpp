@@ -12,7 +12,27 @@ namespace tamber
 {
 namespace
 {
-    constexpr int lightSkin = static_cast<int> (Skin::instrument);
+    void paintTickDot (juce::Graphics& g, const Palette& p, juce::Rectangle<float> dot)
+    {
+        if (p.isInstrumentSkin())
+            g.setColour (p.strongAccent());
+        else
+            g.setGradientFill (p.accentGradient (dot.getTopLeft(), dot.getBottomRight(), 1.0f));
+        g.fillEllipse (dot);
+    }
+
+    /** The submenu's chevron, 6 x 8 from its top-left corner. */
+    void paintSubMenuChevron (juce::Graphics& g, const Palette& p, juce::Point<float> topLeft)
+    {
+        const auto e = topLeft.x, f = topLeft.y;
+        juce::Path chevron;
+        chevron.startNewSubPath (e, f);
+        chevron.lineTo (e + 6.0f, f + 4.0f);
+        chevron.lineTo (e, f + 8.0f);
+        g.setColour (p.textSecondary);
+        g.strokePath (chevron, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved,
+                                                     juce::PathStrokeType::rounded));
+    }
 
     juce::Font tooltipFont() { return labelFont (12.5f, 0); }
     juce::Font tickedMenuItemFont() { return labelFont (13.0f, 2); }
@@ -48,7 +68,7 @@ void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
     const auto b =
         nonNegative (0.5f, 0.5f, (float) button.getWidth() - 1.0f, (float) button.getHeight() - 1.0f);
 
-    if (p.skin == lightSkin)
+    if (p.isInstrumentSkin())
     {
         const auto key = nonNegative (b.getX() + 1.0f, b.getY() + 1.0f, b.getWidth() - 2.0f,
                                       juce::jmax (b.getHeight() - 2.0f, 0.0f) - 3.0f);
@@ -133,7 +153,7 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     if (isHighlighted && isActive)
     {
         g.setColour (menuHighlightColour (p));
-        g.fillRoundedRectangle (r.toFloat(), p.skin == lightSkin ? 4.0f : 5.0f);
+        g.fillRoundedRectangle (r.toFloat(), p.isInstrumentSkin() ? 4.0f : 5.0f);
     }
 
     const auto x0 = (float) r.getX() + 10.0f;
@@ -143,16 +163,9 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     const auto textX = x0 + tickColumn;
 
     if (isTicked)
-    {
-        const juce::Rectangle<float> dot (x0 + (tickColumn - 6.0f) / 2.0f,
-                                          (float) r.getY() + ((float) r.getHeight() - 6.0f) / 2.0f, 6.0f,
-                                          6.0f);
-        if (p.skin == lightSkin)
-            g.setColour (p.strongAccent());
-        else
-            g.setGradientFill (p.accentGradient (dot.getTopLeft(), dot.getBottomRight(), 1.0f));
-        g.fillEllipse (dot);
-    }
+        paintTickDot (g, p,
+                      { x0 + (tickColumn - 6.0f) / 2.0f,
+                        (float) r.getY() + ((float) r.getHeight() - 6.0f) / 2.0f, 6.0f, 6.0f });
 
     g.setColour (isActive ? p.text : p.textTertiary);
     g.setFont (isTicked ? tickedMenuItemFont() : getPopupMenuFont());
@@ -163,15 +176,9 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
     if (hasSubMenu)
     {
         const auto d = juce::jmin (textWidth, 10.0f);
-        const auto e = textX + textWidth - d + (d - 6.0f) / 2.0f;
-        const auto f = (float) r.getY() + ((float) r.getHeight() - 8.0f) / 2.0f;
-        juce::Path chevron;
-        chevron.startNewSubPath (e, f);
-        chevron.lineTo (e + 6.0f, f + 4.0f);
-        chevron.lineTo (e, f + 8.0f);
-        g.setColour (p.textSecondary);
-        g.strokePath (chevron, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved,
-                                                     juce::PathStrokeType::rounded));
+        paintSubMenuChevron (g, p,
+                             { textX + textWidth - d + (d - 6.0f) / 2.0f,
+                               (float) r.getY() + ((float) r.getHeight() - 8.0f) / 2.0f });
     }
     else if (shortcutKeyText.isNotEmpty())
     {
@@ -214,7 +221,7 @@ void LookAndFeel::drawCornerResizer (juce::Graphics& g, int width, int height, b
                                      bool isMouseDragging)
 {
     const auto& p = currentPalette();
-    if (p.skin == lightSkin)
+    if (p.isInstrumentSkin())
         return;
 
     g.setColour (p.textSecondary.withAlpha (isMouseOver || isMouseDragging ? 0.9f : 0.45f));

@@ -7,6 +7,7 @@
 #include "editor/paint/TextTransforms.h"
 #include "editor/paint/UiSettings.h"
 #include "editor/shell/DesktopServices.h"
+#include "editor/shell/ModalPrompts.h"
 #include "processor/TamberProcessor.h"
 
 #include <cmath>
@@ -33,17 +34,25 @@ namespace
     }
     juce::Font keyFont() { return blackSkin() ? interFont (12.5f, 1) : geistFont (14.0f, 1); }
 
-    float roundedUpWidth (const juce::Font& font, const juce::String& text)
+    /** A favourite's star filled in the strong accent, any other star outlined. */
+    void paintStar (juce::Graphics& g, juce::Point<float> centre, bool favourite, bool hovered)
     {
-        return std::ceil (font.getStringWidthFloat (text));
-    }
-
-    juce::Path starPath()
-    {
+        const auto& p = currentPalette();
         juce::Path star;
         star.addStar ({}, 5, 3.4f, 7.2f);
         star.applyTransform (juce::AffineTransform::scale (0.9722222f));
-        return star;
+        const auto placed = juce::AffineTransform::translation (centre);
+
+        if (favourite)
+        {
+            g.setColour (p.strongAccent());
+            g.fillPath (star, placed);
+        }
+        else
+        {
+            g.setColour (hovered ? p.textSecondary : p.textQuaternary);
+            g.strokePath (star, juce::PathStrokeType (1.2f), placed);
+        }
     }
 
     /** A preset as the actions menu found it, to be found again when a choice or a name arrives:
@@ -273,8 +282,8 @@ void PresetBrowser::dismiss()
 
 void PresetBrowser::fail (const juce::String& title, const juce::String& message)
 {
-    if (onFailure)
-        onFailure (title, message);
+    if (prompts != nullptr)
+        prompts->showNotice (title, message);
 }
 
 void PresetBrowser::flipFavourite (int entryIndex)
@@ -424,47 +433,49 @@ void PresetBrowser::showActionsMenu()
                             if (safe == nullptr)
                                 return;
 
-                            auto& browser = *safe;
-                            browser.menuOpen = false;
-
-                            auto& manager = browser.processor.presetManager;
-                            const auto found = entry.find (manager);
-
-                            switch (result)
-                            {
-                                case toggleFavourite:
-                                    if (found >= 0)
-                                        browser.flipFavourite (found);
-                                    break;
-                                case renamePreset:
-                                    if (found >= 0)
-                                    {
-                                        browser.dismiss();
-                                        if (browser.onRename)
-                                            browser.onRename (found);
-                                    }
-                                    break;
-                                case deletePreset:
-                                    if (found >= 0 && ! manager.deleteUserPreset (found))
-                                        browser.fail ("Preset not deleted", notMovedToTrash);
-                                    break;
-                                case useAsDefault:
-                                    if (manager.saveDefault())
-                                        manager.loadDefault();
-                                    else
-                                        browser.fail ("Preset not saved");
-                                    break;
-                                case resetDefault:
-                                    if (! manager.deleteDefault())
-                                        browser.fail ("Default not reset", notMovedToTrash);
-                                    break;
-                                case showFolder:
-                                    browser.showPresetsFolder();
-                                    break;
-                                default:
-                                    break;
-                            }
+                            safe->menuOpen = false;
+                            safe->actionChosen (result, entry.find (safe->processor.presetManager));
                         });
+}
+
+void PresetBrowser::actionChosen (int result, int entryIndex)
+{
+    auto& presets = processor.presetManager;
+
+    switch (result)
+    {
+        case toggleFavourite:
+            if (entryIndex >= 0)
+                flipFavourite (entryIndex);
+            break;
+        case renamePreset:
+            if (entryIndex >= 0)
+            {
+                dismiss();
+                if (onRename)
+                    onRename (entryIndex);
+            }
+            break;
+        case deletePreset:
+            if (entryIndex >= 0 && ! presets.deleteUserPreset (entryIndex))
+                fail ("Preset not deleted", notMovedToTrash);
+            break;
+        case useAsDefault:
+            if (presets.saveDefault())
+                presets.loadDefault();
+            else
+                fail ("Preset not saved");
+            break;
+        case resetDefault:
+            if (! presets.deleteDefault())
+                fail ("Default not reset", notMovedToTrash);
+            break;
+        case showFolder:
+            showPresetsFolder();
+            break;
+        default:
+            break;
+    }
 }
 
 //==============================================================================
@@ -587,21 +598,8 @@ void PresetBrowser::paintPresetRow (juce::Graphics& g, const BrowserRow& row, in
     const auto z = juce::jmin (c, 20.0f);
     auto textWidth = c - z;
 
-    const auto star = starPath();
-    const auto centre =
-        juce::Point<float> (c + 14.0f - z + (z - 14.0f) / 2.0f + 7.0f, (b - 14.0f) / 2.0f + 1.0f + 7.0f);
-    const auto placed = juce::AffineTransform::translation (centre);
-
-    if (presets.isFavourite (entry))
-    {
-        g.setColour (accent);
-        g.fillPath (star, placed);
-    }
-    else
-    {
-        g.setColour (entry == hoveredIndex ? p.textSecondary : p.textQuaternary);
-        g.strokePath (star, juce::PathStrokeType (1.2f), placed);
-    }
+    paintStar (g, { c + 14.0f - z + (z - 14.0f) / 2.0f + 7.0f, (b - 14.0f) / 2.0f + 1.0f + 7.0f },
+               presets.isFavourite (entry), entry == hoveredIndex);
 
     if (searchBox.getText().trim().isNotEmpty())
     {

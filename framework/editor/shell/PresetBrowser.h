@@ -9,6 +9,7 @@
 
 namespace tamber
 {
+class ModalPrompts;
 class TamberProcessor;
 
 /** The panel that drops down from the header bar to find, load and manage presets: a search box,
@@ -70,7 +71,6 @@ public:
     void showActionsMenu();
 
     int getSelectedIndex() const noexcept { return selectedIndex; }
-    int getHoveredIndex() const noexcept { return hoveredIndex; }
     bool isMenuOpen() const noexcept { return menuOpen; }
     const std::vector<BrowserRow>& getRows() const noexcept { return rows; }
 
@@ -80,8 +80,9 @@ public:
     std::function<void()> onSave;
     /** Asks the owner to show its rename prompt for an entry. */
     std::function<void (int entryIndex)> onRename;
-    /** Asks the owner to tell the user that an action failed: the notice's title and its text. */
-    std::function<void (const juce::String& title, const juce::String& message)> onFailure;
+    /** Where the browser tells the user that an action failed; set by the owner, whose prompts
+        outlive the browser. */
+    ModalPrompts* prompts = nullptr;
 
     SearchBox searchBox;
     juce::ListBox list;
@@ -110,6 +111,7 @@ private:
     void setHoveredIndex (int entryIndex);
     void dismiss();
     void fail (const juce::String& title, const juce::String& message = {});
+    void actionChosen (int result, int entryIndex);
     void flipFavourite (int entryIndex);
     void showPresetsFolder();
 

@@ -1,32 +1,24 @@
 #include "editor/shell/ProductBrand.h"
 
 #include "editor/paint/Icons.h"
-
-#include <map>
+#include "processor/ProductInfo.h"
 
 namespace tamber
 {
 juce::String productKind (const juce::String& title)
 {
-    static const std::map<juce::String, juce::String> kinds { { "Ostrel", "Multiband Compressor" } };
-
-    const auto found = kinds.find (title);
-    return found != kinds.end() ? found->second : title;
+    const auto& product = productInfo();
+    return title == product.title && product.kind.isNotEmpty() ? product.kind : title;
 }
 
 juce::Path productEmblem (const juce::String& title)
 {
-    if (title.toLowerCase() != "ostrel")
+    const auto& product = productInfo();
+    if (product.emblem.isEmpty() || title.toLowerCase() != product.title.toLowerCase())
         return emblemIcon();
 
-    // A bar graph of four bands.
     juce::Path path;
-    for (const auto& [x, top] :
-         { std::pair { 4.5f, 13.0f }, { 9.5f, 7.5f }, { 14.5f, 10.5f }, { 19.5f, 4.0f } })
-    {
-        path.startNewSubPath (x, 20.0f);
-        path.lineTo (x, top);
-    }
+    path.restoreFromString (product.emblem);
     return path;
 }
 } // namespace tamber
