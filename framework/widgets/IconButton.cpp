@@ -1,9 +1,9 @@
 #include "widgets/IconButton.h"
 
-#include "editor/Icons.h"
-#include "editor/Panels.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "widgets/PressHandler.h"
 
 namespace tamber

@@ -1,7 +1,7 @@
 #include "widgets/Knob.h"
 
-#include "editor/Fonts.h"
-#include "editor/Skins.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Skins.h"
 #include "widgets/KnobLayout.h"
 #include "widgets/KnobMenu.h"
 #include "widgets/KnobPainter.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/Accent.h"
-#include "editor/AnimatedValue.h"
-#include "editor/FrameDelta.h"
-#include "editor/JuceCompat.h"
+#include "editor/paint/Accent.h"
+#include "editor/paint/AnimatedValue.h"
+#include "editor/paint/FrameDelta.h"
+#include "editor/platform/FrameClock.h"
 #include "widgets/WheelSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

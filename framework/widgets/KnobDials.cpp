@@ -1,8 +1,8 @@
 #include "widgets/KnobDials.h"
 
-#include "editor/Icons.h"
-#include "editor/Shadows.h"
-#include "editor/Skins.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Shadows.h"
+#include "editor/paint/Skins.h"
 #include "widgets/Knob.h"
 
 #include <cmath>

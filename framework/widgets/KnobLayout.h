@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Palette.h"
+#include "editor/paint/Palette.h"
 #include "widgets/Knob.h"
 
 namespace tamber

@@ -1,11 +1,11 @@
 #include "widgets/KnobPainter.h"
 
-#include "editor/Colours.h"
-#include "editor/Fonts.h"
-#include "editor/Panels.h"
-#include "editor/Skins.h"
-#include "editor/TextPainters.h"
-#include "editor/TextTransforms.h"
+#include "editor/paint/Colours.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/TextPainters.h"
+#include "editor/paint/TextTransforms.h"
 #include "widgets/Knob.h"
 #include "widgets/KnobDials.h"
 

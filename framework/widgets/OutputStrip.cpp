@@ -1,14 +1,14 @@
 #include "widgets/OutputStrip.h"
 
-#include "editor/Colours.h"
-#include "editor/Fonts.h"
-#include "editor/PaintScale.h"
-#include "editor/Panels.h"
-#include "editor/PlatePainter.h"
-#include "editor/Skins.h"
-#include "editor/TextPainters.h"
-#include "editor/TextTransforms.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Colours.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/PaintScale.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/PlatePainter.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/TextPainters.h"
+#include "editor/paint/TextTransforms.h"
+#include "editor/paint/UiSettings.h"
 #include "widgets/Knob.h"
 
 #include <cmath>

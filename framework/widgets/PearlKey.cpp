@@ -1,8 +1,8 @@
 #include "widgets/PearlKey.h"
 
-#include "editor/Icons.h"
-#include "editor/Panels.h"
-#include "editor/Shadows.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Shadows.h"
 #include "widgets/PressHandler.h"
 
 namespace tamber::vesk

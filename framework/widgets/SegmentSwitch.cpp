@@ -1,10 +1,10 @@
 #include "widgets/SegmentSwitch.h"
 
-#include "editor/Fonts.h"
-#include "editor/Panels.h"
-#include "editor/Skin.h"
-#include "editor/Skins.h"
-#include "editor/TextPainters.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Skin.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/TextPainters.h"
 #include "widgets/PressHandler.h"
 #include "widgets/TextValue.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/CachedDropShadow.h"
-#include "editor/Finish.h"
+#include "editor/paint/CachedDropShadow.h"
+#include "editor/paint/Finish.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,7 +2,7 @@
 // no editor header.
 
 #include "editor/OstrelEditor.h"
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
 #include "engine/OstrelProcessor.h"
 
 namespace ostrel

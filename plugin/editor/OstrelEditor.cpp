@@ -1,7 +1,7 @@
 #include "editor/OstrelEditor.h"
 
-#include "editor/Layout.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Layout.h"
+#include "editor/paint/UiSettings.h"
 #include "engine/OstrelProcessor.h"
 #include "widgets/FinishChoice.h"
 

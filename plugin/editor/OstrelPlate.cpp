@@ -1,11 +1,11 @@
 #include "editor/OstrelPlate.h"
 
 #include "editor/BandNames.h"
-#include "editor/Icons.h"
-#include "editor/Layout.h"
-#include "editor/PlatePainter.h"
-#include "editor/TextPainters.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Layout.h"
+#include "editor/paint/PlatePainter.h"
+#include "editor/paint/TextPainters.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/NamedOperation.h"
 #include "widgets/WheelSteps.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Finish.h"
-#include "editor/PlateCache.h"
+#include "editor/paint/Finish.h"
+#include "editor/paint/PlateCache.h"
 #include "engine/OstrelProcessor.h"
 #include "widgets/ChoiceAttachment.h"
 #include "widgets/GlassDropdown.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "editor/DeviceLayer.h"
-#include "editor/FrameDelta.h"
-#include "editor/JuceCompat.h"
-#include "editor/PhysicalPixelCopy.h"
-#include "editor/SpectrumAnalyzer.h"
+#include "editor/analyzer/SpectrumAnalyzer.h"
+#include "editor/paint/DeviceLayer.h"
+#include "editor/paint/FrameDelta.h"
+#include "editor/paint/PhysicalPixelCopy.h"
+#include "editor/platform/FrameClock.h"
 #include "engine/OstrelProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -2,7 +2,7 @@
 
 #include "BlockProcessing.h"
 #include "HostedPlugin.h"
-#include "fixture/MessageLoop.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Non-finite values a host may send to any parameter: the parameter keeps a finite value, the
 // audio stays finite, and everyone who listens learns the value the parameter kept.
 #include "DelayTestProcessor.h"
-#include "fixture/MessageLoop.h"
+#include "MessageLoop.h"
 #include "fixture/TestProcessor.h"
 
 #include <gtest/gtest.h>

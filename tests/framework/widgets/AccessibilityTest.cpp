@@ -1,6 +1,6 @@
 // What screen readers get from each control: role, title, state, value and actions.
-#include "editor/Icons.h"
-#include "editor/Skins.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Skins.h"
 #include "widgets/GlassDropdown.h"
 #include "widgets/IconButton.h"
 #include "widgets/Knob.h"

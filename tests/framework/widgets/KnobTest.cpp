@@ -1,6 +1,6 @@
 // The knob on the compressor's parameters: every input is one host gesture and one undo step.
 #include "widgets/Knob.h"
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
 
 #include "WidgetTestSupport.h"
 

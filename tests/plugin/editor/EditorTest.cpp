@@ -1,9 +1,10 @@
 // The compressor's editor: its layout and plate cover, the selected band in its three places, the
 // settings menu, resizing, help in the footer, and images per finish and skin.
 #include "EditorFixture.h"
+#include "Settle.h"
 
-#include "editor/AnalyzerSettings.h"
-#include "editor/Skins.h"
+#include "editor/analyzer/AnalyzerSettings.h"
+#include "editor/paint/Skins.h"
 #include "widgets/FinishChoice.h"
 
 namespace ostrel::test
@@ -261,11 +262,16 @@ namespace
             processor.apvts.state.setProperty (tamber::vesk::veskFinish,
                                                finish == tamber::vesk::Finish::purple, nullptr);
             processor.addListener (&gestures);
+            for (int band = 0; band < numBands; ++band)
+                setMeters (band, 0.0f, -120.0f);
             editor = std::make_unique<OstrelEditor> (processor); // with the skin forced above
             screen = &editor->screen;
             plate = &editor->plate;
             shown = std::make_unique<tamber::test::OnDesktop> (*editor);
             input = std::make_unique<tamber::test::PeerInput> (*editor);
+            // The display's own refreshes run the animations of opening to their end; the meters,
+            // at rest, they leave as they are. The test's made-up frames move them from there.
+            ASSERT_TRUE (tamber::test::settle (*editor));
             frame (0.1);
         }
 

@@ -1,7 +1,7 @@
 // The band display's meters on made-up display refreshes, and what its painting shows of them.
 #include "EditorFixture.h"
 
-#include "editor/AnalyzerSettings.h"
+#include "editor/analyzer/AnalyzerSettings.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/DesktopServices.h"
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
+#include "editor/shell/DesktopServices.h"
 #include "processor/StateIds.h"
 
 namespace tamber::test
@@ -216,6 +216,7 @@ namespace
         EXPECT_TRUE (b.searchBox.hasKeyboardFocus (false));
         EXPECT_EQ (b.getParentComponent(), &editor->content);
 
+        ASSERT_TRUE (settle (*editor));
         savePng (snapshot (*editor, 1.0f), "browser-black.png");
 
         input->click (centreOf (editor->header.presetField));
@@ -232,6 +233,7 @@ namespace
         EXPECT_EQ (b.searchBox.getTextToShowWhenEmpty(), "Search presets...");
 
         // The hint's ink: what the box shows beyond its caret, against the box without a hint.
+        ASSERT_TRUE (settle (b.searchBox));
         const auto withHint = snapshot (b.searchBox, 2.0f);
         savePng (withHint, "browser-search-hint-black.png");
         b.searchBox.setTextToShowWhenEmpty ({}, juce::Colours::transparentBlack);
@@ -259,12 +261,14 @@ namespace
             processor->setPlainValue ("mix", 40.0f);
             auto& b = openBrowser();
             typeQuery (b, "drum");
+            ASSERT_TRUE (settle (b));
             savePng (snapshot (b, 2.0f), "browser-skin" + juce::String (static_cast<int> (skin)) + ".png");
 
             key (juce::KeyPress::escapeKey);
             ASSERT_TRUE (closed());
             input->click (centreOf (editor->header.saveButton));
             ASSERT_NE (editor->header.getPrompt(), nullptr);
+            ASSERT_TRUE (settle (*frame));
             savePng (snapshot (*frame, 1.0f),
                      "prompt-skin" + juce::String (static_cast<int> (skin)) + ".png");
             editor->header.getPrompt()->exitModalState (0);
@@ -343,6 +347,7 @@ namespace
         EXPECT_EQ (presets().getCurrentPresetName(), "Default") << "a star click loads nothing";
         EXPECT_TRUE (favouritesFile().loadFileAsString().contains ("F:Overhead Harshness\r\n"));
         ASSERT_TRUE (pumpUntil ([&] { return rowText (b, 0) == "Favourites"; }));
+        ASSERT_TRUE (settle (b));
         savePng (snapshot (b, 2.0f), "browser-favourite-black.png");
 
         input->click (rowPoint (b, harsh, 40.0f));
@@ -618,6 +623,7 @@ namespace
         EXPECT_EQ (noticeTitle(), "Preset not deleted");
         EXPECT_TRUE (presetFile ("Kept").existsAsFile());
         EXPECT_NE (indexOf ("Kept"), -1);
+        ASSERT_TRUE (settle (*editor->getTopLevelComponent()));
         savePng (snapshot (*editor->getTopLevelComponent(), 1.0f), "notice-not-deleted-black.png");
         closeNotice();
 
@@ -705,6 +711,7 @@ namespace
         EXPECT_EQ (noticeTitle(), "Preset not saved");
         EXPECT_EQ (editor->header.getNotice()->getParentComponent(), editor->getTopLevelComponent());
         EXPECT_FALSE (presets().getUserFolder().getChildFile ("evil.tamberpreset").exists());
+        ASSERT_TRUE (settle (*editor->getTopLevelComponent()));
         savePng (snapshot (*editor->getTopLevelComponent(), 1.0f), "prompt-notice-black.png");
         closeNotice();
         EXPECT_EQ (presetFiles(), before);

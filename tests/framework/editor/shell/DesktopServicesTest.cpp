@@ -2,7 +2,7 @@
 // program as one argument, exactly, with no shell in between to expand what it holds.
 #include "ShellTestSupport.h"
 
-#include "editor/DesktopServices.h"
+#include "editor/shell/DesktopServices.h"
 
 namespace tamber::test
 {

@@ -3,9 +3,9 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Fonts.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/StateIds.h"
 
 #include <cmath>
@@ -58,6 +58,7 @@ namespace
 
         processor->setPlainValue ("mix", 40.0f);
         EXPECT_TRUE (pumpUntil ([&] { return field.edited; })) << "the 4 Hz poll";
+        ASSERT_TRUE (settle (editor->header));
         savePng (snapshot (editor->header, 2.0f), "header-edited-black.png");
 
         processor->setPlainValue ("mix", 100.0f);

@@ -2,8 +2,8 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/StateIds.h"
 
 namespace tamber::test
@@ -89,6 +89,7 @@ namespace
         ASSERT_TRUE (clickMenuItem ("Studio (dark)"));
         EXPECT_EQ (uiSettings().getValue ("skin"), "dark");
         EXPECT_EQ (currentPalette().skin, static_cast<int> (Skin::studio));
+        ASSERT_TRUE (settle (*editor));
         savePng (snapshot (*editor, 1.0f), "shell-studio-chosen.png");
         for (auto* e : { editor.get(), other.get() })
         {
@@ -136,10 +137,12 @@ namespace
         EXPECT_FLOAT_EQ (editor->product.lastScale, 2.0f) << "cached images at the physical scale";
 
         // The window at 2 shows what the design size shows at a physical scale of 2.
+        ASSERT_TRUE (settle (*editor));
         const auto big = snapshot (*editor, 1.0f);
         close();
         processor->apvts.state.setProperty (StateIds::uiScale, 1.0, nullptr);
         open();
+        ASSERT_TRUE (settle (*editor));
         const auto small = snapshot (*editor, 2.0f);
         savePng (small, "shell-black-scale2.png");
         ASSERT_EQ (big.getBounds(), small.getBounds());

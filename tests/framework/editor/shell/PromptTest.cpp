@@ -59,6 +59,7 @@ namespace
         EXPECT_EQ (text->getText(), "Default");
         EXPECT_EQ (text->getHighlightedRegion(), juce::Range<int> (0, 7));
         EXPECT_TRUE (text->hasKeyboardFocus (false));
+        ASSERT_TRUE (settle (*frame));
         savePng (snapshot (*frame, 1.0f), "prompt-save-black.png");
 
         // Escape cancels: nothing saved, and the prompt goes once its message arrives.

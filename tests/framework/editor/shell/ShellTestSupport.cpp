@@ -1,9 +1,9 @@
 #include "ShellTestSupport.h"
 
-#include "editor/DesktopServices.h"
-#include "editor/PaintScale.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/PaintScale.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
+#include "editor/shell/DesktopServices.h"
 
 namespace tamber::test
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "editor/TamberEditor.h"
+#include "editor/shell/TamberEditor.h"
 #include "fixture/TestProcessor.h"
 
 #include "PeerInput.h"
+#include "Settle.h"
 
 #include <gtest/gtest.h>
 
