@@ -39,26 +39,8 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
 {
     const auto k = juce::jmin (numChannels, 2, dry.getNumChannels(), wet.getNumChannels());
 
-    if (enabled)
-    {
-        if (! measuring)
-        {
-            reset();
-            measuring = true;
-        }
-    }
-    else
-    {
-        measuring = false;
-        targetGain = 1.0;
-
-        if (std::abs (gain - 1.0) < 1e-5)
-        {
-            gain = 1.0;
-            matchGainDb.store (0.0f);
-            return;
-        }
-    }
+    if (! startBlock (enabled))
+        return;
 
     const float* dryData[2] {};
     float* wetData[2] {};
@@ -71,22 +53,7 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
     for (int i = 0; i < numSamples; ++i)
     {
         if (measuring)
-        {
-            double sd = 0.0, sw = 0.0;
-            for (int c = 0; c < k; ++c)
-            {
-                const auto d = dryFilter.processSample (c, dryData[c][i]);
-                const auto w = wetFilter.processSample (c, wetData[c][i]);
-                sd += d * d;
-                sw += w * w;
-            }
-
-            dryBlockSum += sd;
-            wetBlockSum += sw;
-
-            if (++blockPos >= blockLength)
-                completeBlock();
-        }
+            measureSample (dryData, wetData, k, i);
 
         gain += (targetGain - gain) * glideCoef;
 
@@ -95,6 +62,48 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
     }
 
     matchGainDb.store ((float) (20.0 * std::log10 (gain)));
+}
+
+bool LevelMatch::startBlock (bool enabled) noexcept
+{
+    if (enabled)
+    {
+        if (! measuring)
+        {
+            reset();
+            measuring = true;
+        }
+        return true;
+    }
+
+    measuring = false;
+    targetGain = 1.0;
+
+    if (! (std::abs (gain - 1.0) < 1e-5))
+        return true;
+
+    gain = 1.0;
+    matchGainDb.store (0.0f);
+    return false;
+}
+
+void LevelMatch::measureSample (const float* const* dry, const float* const* wet, int numChannels,
+                                int sample) noexcept
+{
+    double sd = 0.0, sw = 0.0;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto d = dryFilter.processSample (c, dry[c][sample]);
+        const auto w = wetFilter.processSample (c, wet[c][sample]);
+        sd += d * d;
+        sw += w * w;
+    }
+
+    dryBlockSum += sd;
+    wetBlockSum += sw;
+
+    if (++blockPos >= blockLength)
+        completeBlock();
 }
 
 void LevelMatch::completeBlock() noexcept
