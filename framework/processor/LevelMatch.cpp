@@ -53,7 +53,22 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
     for (int i = 0; i < numSamples; ++i)
     {
         if (measuring)
-            measureSample (dryData, wetData, k, i);
+        {
+            double sd = 0.0, sw = 0.0;
+            for (int c = 0; c < k; ++c)
+            {
+                const auto d = dryFilter.processSample (c, dryData[c][i]);
+                const auto w = wetFilter.processSample (c, wetData[c][i]);
+                sd += d * d;
+                sw += w * w;
+            }
+
+            dryBlockSum += sd;
+            wetBlockSum += sw;
+
+            if (++blockPos >= blockLength)
+                completeBlock();
+        }
 
         gain += (targetGain - gain) * glideCoef;
 
@@ -85,25 +100,6 @@ bool LevelMatch::startBlock (bool enabled) noexcept
     gain = 1.0;
     matchGainDb.store (0.0f);
     return false;
-}
-
-void LevelMatch::measureSample (const float* const* dry, const float* const* wet, int numChannels,
-                                int sample) noexcept
-{
-    double sd = 0.0, sw = 0.0;
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const auto d = dryFilter.processSample (c, dry[c][sample]);
-        const auto w = wetFilter.processSample (c, wet[c][sample]);
-        sd += d * d;
-        sw += w * w;
-    }
-
-    dryBlockSum += sd;
-    wetBlockSum += sw;
-
-    if (++blockPos >= blockLength)
-        completeBlock();
 }
 
 void LevelMatch::completeBlock() noexcept

@@ -37,8 +37,6 @@ private:
     /** Switches measuring on or off; false when the gain is at unity and Match is off, so the
         block is left alone. */
     bool startBlock (bool enabled) noexcept;
-    void measureSample (const float* const* dry, const float* const* wet, int numChannels,
-                        int sample) noexcept;
     void completeBlock() noexcept;
 
     KWeightingFilter dryFilter, wetFilter;
