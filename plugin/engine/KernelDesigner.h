@@ -83,6 +83,7 @@ private:
     void performDesignStep() noexcept;
     void writeTargetSpectrum (int kernel) noexcept;
     void runTransformStages (int firstStage, int endStage) noexcept;
+    void runTransformStage (int stage) noexcept;
     void windowKernel (int kernel) noexcept;
     void writePartitionSpectra (int set, int first, int end) noexcept;
 

@@ -17,6 +17,28 @@ namespace
         return juce::String ((double) frames / rate, 2) + " s";
     }
 
+    /** Why the path is no file to open, or empty. */
+    juce::String whyNotAFile (const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+
+        std::error_code ec;
+        const auto status = std::filesystem::status (path.toStdString(), ec);
+
+        // Not "not found": the path could not be looked at, as in a folder the user cannot search.
+        if (status.type() == std::filesystem::file_type::none)
+            return path + " cannot be read: " + juce::String (ec.message());
+        if (! std::filesystem::exists (status))
+            return path + " is not found";
+        if (std::filesystem::is_directory (status))
+            return path + " is a folder, not an audio file";
+        if (! std::filesystem::is_regular_file (status))
+            return path + " is not a regular file";
+        if (file.getSize() == 0)
+            return path + " is empty";
+        return {};
+    }
+
     /** What a file's first bytes say it is. */
     enum class Kind
     {
@@ -62,20 +84,8 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
 {
     const auto path = file.getFullPathName();
 
-    std::error_code ec;
-    const auto status = std::filesystem::status (path.toStdString(), ec);
-
-    // Not "not found": the path could not be looked at, as in a folder the user cannot search.
-    if (status.type() == std::filesystem::file_type::none)
-        return (error = path + " cannot be read: " + juce::String (ec.message())), nullptr;
-    if (! std::filesystem::exists (status))
-        return (error = path + " is not found"), nullptr;
-    if (std::filesystem::is_directory (status))
-        return (error = path + " is a folder, not an audio file"), nullptr;
-    if (! std::filesystem::is_regular_file (status))
-        return (error = path + " is not a regular file"), nullptr;
-    if (file.getSize() == 0)
-        return (error = path + " is empty"), nullptr;
+    if (const auto problem = whyNotAFile (file); problem.isNotEmpty())
+        return (error = problem), nullptr;
 
     auto fileStream = std::make_unique<juce::FileInputStream> (file);
     if (! fileStream->openedOk())
@@ -83,8 +93,26 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
 
     auto checked = std::make_unique<CheckedInputStream> (std::move (fileStream));
     auto& stream = *checked;
-    std::unique_ptr<juce::AudioFormatReader> reader;
     bool lengthFromFileEnd = false;
+    auto reader = createReader (file, std::move (checked), lengthFromFileEnd, error);
+    if (reader == nullptr)
+        return nullptr;
+
+    stream.clearShortRead();
+    std::unique_ptr<InputFile> input (new InputFile (file, std::move (reader), stream, lengthFromFileEnd));
+
+    if (const auto problem = input->whyNotRenderable(); problem.isNotEmpty())
+        return (error = problem), nullptr;
+
+    return input;
+}
+
+std::unique_ptr<juce::AudioFormatReader> InputFile::createReader (const juce::File& file,
+                                                                  std::unique_ptr<CheckedInputStream> stream,
+                                                                  bool& lengthFromFileEnd,
+                                                                  juce::String& error)
+{
+    const auto path = file.getFullPathName();
     const auto kind = kindOf (file);
 
     if (kind == Kind::wav)
@@ -92,49 +120,46 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
         // The tool's own reader: JUCE 7's refuses BW64 and 64-bit float, and takes the unknown
         // sizes of a file written through a pipe for a length the file does not hold.
         juce::String problem;
-        auto wav = WavReader::open (std::move (checked), problem);
+        auto wav = WavReader::open (std::move (stream), problem);
         if (wav == nullptr)
             return (error = path + " " + problem), nullptr;
         lengthFromFileEnd = wav->isLengthFromFileEnd();
-        reader = std::move (wav);
-    }
-    else
-    {
-        juce::AudioFormatManager formats;
-        registerFormats (formats);
-        reader.reset (formats.createReaderFor (std::move (checked)));
-
-        if (reader == nullptr && kind == Kind::aiff)
-            return (error = path + " has a damaged header: its format, channels or rate cannot be read"),
-                   nullptr;
-        if (reader == nullptr)
-            return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
-                   nullptr;
+        return wav;
     }
 
-    stream.clearShortRead();
-    std::unique_ptr<InputFile> input (new InputFile (file, std::move (reader), stream, lengthFromFileEnd));
-    const auto rate = input->getSampleRate();
-    const auto length = input->getLengthInSamples();
+    juce::AudioFormatManager formats;
+    registerFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+
+    if (reader == nullptr && kind == Kind::aiff)
+        return (error = path + " has a damaged header: its format, channels or rate cannot be read"), nullptr;
+    if (reader == nullptr)
+        return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
+               nullptr;
+    return reader;
+}
+
+juce::String InputFile::whyNotRenderable()
+{
+    const auto path = file.getFullPathName();
+    const auto rate = getSampleRate();
+    const auto length = getLengthInSamples();
 
     if (length <= 0)
-        return (error = path + " holds no audio"), nullptr;
-    if (input->getNumChannels() > 2)
-        return (error = path + " has " + juce::String (input->getNumChannels()) +
-                        " channels: the plug-in takes mono or stereo"),
-               nullptr;
+        return path + " holds no audio";
+    if (getNumChannels() > 2)
+        return path + " has " + juce::String (getNumChannels()) +
+               " channels: the plug-in takes mono or stereo";
     if (! (rate >= limits::minRate && rate <= limits::maxRate))
-        return (error = path + " is at " + juce::String (rate) + " Hz: the tool renders at " +
-                        juce::String (limits::minRate) + " to " + juce::String (limits::maxRate) + " Hz"),
-               nullptr;
+        return path + " is at " + juce::String (rate) + " Hz: the tool renders at " +
+               juce::String (limits::minRate) + " to " + juce::String (limits::maxRate) + " Hz";
 
-    if (const auto held = input->framesHeld(); held < length)
-        return (error = path + " is cut short: it holds " + juce::String (held) + " sample frames (" +
-                        secondsText (held, rate) + ") but its header claims " + juce::String (length) + " (" +
-                        secondsText (length, rate) + ")"),
-               nullptr;
+    if (const auto held = framesHeld(); held < length)
+        return path + " is cut short: it holds " + juce::String (held) + " sample frames (" +
+               secondsText (held, rate) + ") but its header claims " + juce::String (length) + " (" +
+               secondsText (length, rate) + ")";
 
-    return input;
+    return {};
 }
 
 InputFile::InputFile (juce::File f, std::unique_ptr<juce::AudioFormatReader> r, CheckedInputStream& s,

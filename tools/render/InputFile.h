@@ -42,6 +42,17 @@ private:
     InputFile (juce::File, std::unique_ptr<juce::AudioFormatReader>, CheckedInputStream&,
                bool lengthFromFileEnd);
 
+    /** The reader for the file's format (lengthFromFileEnd set for a WAV file read to its end), or
+        null with `error` set. */
+    static std::unique_ptr<juce::AudioFormatReader> createReader (const juce::File& file,
+                                                                  std::unique_ptr<CheckedInputStream> stream,
+                                                                  bool& lengthFromFileEnd,
+                                                                  juce::String& error);
+
+    /** Why the opened file cannot be rendered (no audio, too many channels, a rate outside the
+        limits, less audio than the header claims), or empty. */
+    juce::String whyNotRenderable();
+
     /** The whole sample frames the file holds, at most its header's length. */
     juce::int64 framesHeld();
     bool frameIsHeld (juce::int64 frame);

@@ -110,27 +110,70 @@ namespace
 
         return values;
     }
+
+    /** Applies every --set value (all read first) and returns them as the report lists them. */
+    std::vector<settingsReport::Setting> applySettings (const RenderOptions& options,
+                                                        const ParameterTable& table)
+    {
+        const auto values = readSettings (options, table);
+        std::vector<settingsReport::Setting> settings;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            values[i].first->setValueNotifyingHost (values[i].second);
+            settings.emplace_back (options.settings[i].first, values[i].first);
+        }
+        return settings;
+    }
+
+    /** Prepares the plug-in for an offline render in the input's layout; returns its latency. */
+    int preparePlugin (host::HostedPlugin& plugin, double rate, int channels, int block)
+    {
+        plugin.instance().setNonRealtime (true);
+        const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        if (! plugin.prepare (rate, block, plugin.mainLayout (layout)))
+            RenderOptions::fail ("the plug-in refused the " + channelsText (channels) + " layout");
+
+        // Let the plug-in's latency notice reach the host before the render starts.
+        host::HostedPlugin::pumpMessages (50);
+        return juce::jmax (0, plugin.instance().getLatencySamples());
+    }
+
+    /** What is rendered: the input file (opened and checked) or the generated test signal, and
+        the sample format to write. */
+    struct RenderInput
+    {
+        explicit RenderInput (const RenderOptions& options)
+        {
+            if (options.input == juce::File())
+            {
+                generated = std::make_unique<TestSignal> (options.rate,
+                                                          std::llround (options.rate * options.seconds));
+                return;
+            }
+
+            juce::String error;
+            file = InputFile::open (options.input, error);
+            if (file == nullptr)
+                RenderOptions::fail (error);
+            if (options.keepFormat)
+                format = formatOf (*file);
+        }
+
+        SignalSource& get() const
+        {
+            return file != nullptr ? static_cast<SignalSource&> (*file) : *generated;
+        }
+
+        std::unique_ptr<InputFile> file;
+        std::unique_ptr<SignalSource> generated;
+        SampleFormat format;
+    };
 } // namespace
 
 void RenderCommand::render (const RenderOptions& options, const std::atomic<bool>& stop)
 {
-    juce::String error;
-    std::unique_ptr<SignalSource> source;
-    std::unique_ptr<InputFile> file;
-    SampleFormat format;
-
-    if (options.input != juce::File())
-    {
-        file = InputFile::open (options.input, error);
-        if (file == nullptr)
-            RenderOptions::fail (error);
-        if (options.keepFormat)
-            format = formatOf (*file);
-    }
-    else
-        source = std::make_unique<TestSignal> (options.rate, std::llround (options.rate * options.seconds));
-
-    auto& input = file != nullptr ? static_cast<SignalSource&> (*file) : *source;
+    const RenderInput source (options);
+    auto& input = source.get();
 
     if (const auto problem = OutputFile::check (options.output, options.input); problem.isNotEmpty())
         RenderOptions::fail (problem);
@@ -138,30 +181,15 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     const auto rate = input.getSampleRate();
     const auto channels = input.getNumChannels();
     auto plugin = loadPlugin (options, rate);
-    auto& instance = plugin->instance();
-
     const ParameterTable table (*plugin);
-    const auto values = readSettings (options, table);
-    std::vector<settingsReport::Setting> settings;
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        values[i].first->setValueNotifyingHost (values[i].second);
-        settings.emplace_back (options.settings[i].first, values[i].first);
-    }
+    const auto settings = applySettings (options, table);
+    const auto latency = preparePlugin (*plugin, rate, channels, options.block);
 
-    instance.setNonRealtime (true);
-    const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    if (! plugin->prepare (rate, options.block, plugin->mainLayout (layout)))
-        RenderOptions::fail ("the plug-in refused the " + channelsText (channels) + " layout");
+    printStart (*plugin, input, source.file.get(), settingsReport::lines (table, settings), latency);
 
-    // Let the plug-in's latency notice reach the host before the render starts.
-    host::HostedPlugin::pumpMessages (50);
-    const auto latency = juce::jmax (0, instance.getLatencySamples());
-
-    printStart (*plugin, input, file.get(), settingsReport::lines (table, settings), latency);
-
+    juce::String error;
     auto output =
-        OutputFile::create (options.output, rate, channels, format, input.getLengthInSamples(), error);
+        OutputFile::create (options.output, rate, channels, source.format, input.getLengthInSamples(), error);
     if (output == nullptr)
         RenderOptions::fail (error);
 

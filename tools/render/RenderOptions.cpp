@@ -89,6 +89,183 @@ namespace
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
+
+    /** An empty argument would otherwise pass for a missing one and shift what follows. */
+    void refuseEmptyArguments (const juce::StringArray& args)
+    {
+        for (int i = 0; i < args.size(); ++i)
+            if (args[i].trim().isEmpty())
+                RenderOptions::failWithUsage ("an empty argument" + (i > 0 ? " after \"" + args[i - 1] + "\""
+                                                                           : juce::String (" comes first")));
+    }
+
+    /** Reads the arguments in order into the options, ending the tool at the first mistake, then
+        checks what only the whole command line shows. */
+    class ArgumentReader
+    {
+    public:
+        explicit ArgumentReader (const juce::StringArray& arguments)
+            : args (arguments)
+        {
+        }
+
+        RenderOptions read()
+        {
+            for (int i = 0; i < args.size(); ++i)
+            {
+                if (args[i].startsWithChar ('-'))
+                    readOption (i);
+                else
+                    readInput (args[i]);
+            }
+
+            checkTogether();
+
+            if (result.output == juce::File())
+                result.output = resolved ("out/render.wav");
+
+            return result;
+        }
+
+    private:
+        void readInput (const juce::String& arg)
+        {
+            if (result.input != juce::File())
+                RenderOptions::failWithUsage ("a second input \"" + arg + "\": the tool renders one file");
+            result.input = resolved (arg);
+        }
+
+        /** The option args[i] names, with its value (which may be the next argument: i then moves
+            on to it). */
+        void readOption (int& i)
+        {
+            const auto& arg = args[i];
+            const auto* option = findOption (arg);
+            if (option == nullptr)
+                RenderOptions::failWithUsage ("unknown option " + arg);
+
+            const juce::String name (option->name);
+            if (name != "--set" && ! given.insert (name).second)
+                RenderOptions::failWithUsage (name + " is given twice");
+
+            apply (*option, valueOf (*option, i));
+        }
+
+        juce::String valueOf (const Option& option, int& i) const
+        {
+            const auto& arg = args[i];
+            const juce::String name (option.name);
+
+            if (juce::String (option.value).isEmpty())
+            {
+                if (arg.containsChar ('='))
+                    RenderOptions::failWithUsage (name + " takes no value");
+                return {};
+            }
+
+            juce::String value;
+            if (arg.containsChar ('='))
+                value = arg.fromFirstOccurrenceOf ("=", false, false);
+            else if (i + 1 < args.size() && (! args[i + 1].startsWithChar ('-') ||
+                                             (takesNumber (option) && isNegativeNumber (args[i + 1]))))
+                value = args[++i];
+
+            if (value.isEmpty())
+                RenderOptions::failWithUsage (name + " is missing its value " + option.value);
+            return value;
+        }
+
+        void apply (const Option& option, const juce::String& value)
+        {
+            const juce::String name (option.name);
+
+            if (name == "--output")
+                applyOutput (value);
+            else if (name == "--plugin")
+                result.plugin = resolved (value);
+            else if (name == "--set")
+                applySetting (value);
+            else if (name == "--block")
+                applyBlock (option, value);
+            else if (name == "--rate")
+                applyRate (option, value);
+            else if (name == "--seconds")
+            {
+                result.seconds =
+                    numberFor (option, value, 0.0, limits::maxSeconds, "more than 0 and up to 3600 s");
+                secondsGiven = true;
+            }
+            else if (name == "--keep-format")
+                result.keepFormat = true;
+            else if (name == "--parameters")
+                result.command = RenderOptions::Command::listParameters;
+        }
+
+        void applyOutput (const juce::String& value)
+        {
+            if (value.endsWithChar ('/'))
+                RenderOptions::failWithUsage ("--output " + value +
+                                              " names a folder: --output takes a file name");
+            result.output = resolved (value);
+        }
+
+        void applySetting (const juce::String& value)
+        {
+            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
+            if (! value.containsChar ('=') || id.isEmpty())
+                RenderOptions::failWithUsage ("--set " + value +
+                                              ": it takes <id>=<text>, as in --set b1_threshold=-30");
+            if (! settingIds.insert (id).second)
+                RenderOptions::failWithUsage ("--set " + id + " is given twice");
+            result.settings.emplace_back (id, value.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+
+        void applyBlock (const Option& option, const juce::String& value)
+        {
+            const auto range = "a whole number of samples from 1 to 65536";
+            if (! value.containsOnly ("0123456789") || value.length() > 6)
+                RenderOptions::failWithUsage ("--block " + value + ": it takes " + range);
+            result.block = (int) numberFor (option, value, limits::minBlock, limits::maxBlock, range);
+        }
+
+        void applyRate (const Option& option, const juce::String& value)
+        {
+            // A WAV file holds a whole number of hertz.
+            const auto range = "a whole number of hertz from 8000 to 768000";
+            result.rate = numberFor (option, value, limits::minRate, limits::maxRate, range);
+            if (result.rate != std::floor (result.rate))
+                RenderOptions::failWithUsage ("--rate " + value + ": it takes " + range);
+            rateGiven = true;
+        }
+
+        /** What is refused only in combination: a file's rate and length are its own, and a
+            generated signal has no format to keep. */
+        void checkTogether() const
+        {
+            if (result.plugin == juce::File())
+                RenderOptions::failWithUsage (
+                    "--plugin <bundle.vst3> is required (./run passes the installed bundle)");
+
+            const auto generated = result.input == juce::File();
+            if (! generated && rateGiven)
+                RenderOptions::failWithUsage (
+                    "--rate sets the generated signal's rate: a file renders at its own rate");
+            if (! generated && secondsGiven)
+                RenderOptions::failWithUsage (
+                    "--seconds sets the generated signal's length: a file renders whole");
+            if (generated && result.keepFormat)
+                RenderOptions::failWithUsage (
+                    "--keep-format keeps an input file's format: give an input file");
+            if (generated && std::llround (result.rate * result.seconds) < 1)
+                RenderOptions::failWithUsage ("--seconds " + juce::String (result.seconds) +
+                                              " is shorter than one sample");
+        }
+
+        const juce::StringArray& args;
+        RenderOptions result;
+        std::set<juce::String> given, settingIds;
+        bool rateGiven = false, secondsGiven = false;
+    };
 } // namespace
 
 void RenderOptions::fail (const juce::String& message)
@@ -132,116 +309,14 @@ juce::String RenderOptions::usage()
 
 RenderOptions RenderOptions::parse (const juce::StringArray& args)
 {
-    RenderOptions result;
     if (std::any_of (args.begin(), args.end(), asksForHelp))
-        return result.command = Command::help, result;
-
-    // An empty argument would otherwise pass for a missing one and shift what follows.
-    for (int i = 0; i < args.size(); ++i)
-        if (args[i].trim().isEmpty())
-            failWithUsage ("an empty argument" +
-                           (i > 0 ? " after \"" + args[i - 1] + "\"" : juce::String (" comes first")));
-
-    std::set<juce::String> given, settingIds;
-    bool rateGiven = false, secondsGiven = false;
-
-    for (int i = 0; i < args.size(); ++i)
     {
-        const auto& arg = args[i];
-
-        if (! arg.startsWithChar ('-'))
-        {
-            if (result.input != juce::File())
-                failWithUsage ("a second input \"" + arg + "\": the tool renders one file");
-            result.input = resolved (arg);
-            continue;
-        }
-
-        const auto* option = findOption (arg);
-        if (option == nullptr)
-            failWithUsage ("unknown option " + arg);
-
-        const juce::String name (option->name);
-        if (name != "--set" && ! given.insert (name).second)
-            failWithUsage (name + " is given twice");
-
-        const auto takesValue = juce::String (option->value).isNotEmpty();
-        juce::String value;
-        if (! takesValue)
-        {
-            if (arg.containsChar ('='))
-                failWithUsage (name + " takes no value");
-        }
-        else if (arg.containsChar ('='))
-            value = arg.fromFirstOccurrenceOf ("=", false, false);
-        else if (i + 1 < args.size() && (! args[i + 1].startsWithChar ('-') ||
-                                         (takesNumber (*option) && isNegativeNumber (args[i + 1]))))
-            value = args[++i];
-
-        if (takesValue && value.isEmpty())
-            failWithUsage (name + " is missing its value " + option->value);
-
-        if (name == "--output")
-        {
-            if (value.endsWithChar ('/'))
-                failWithUsage ("--output " + value + " names a folder: --output takes a file name");
-            result.output = resolved (value);
-        }
-        else if (name == "--plugin")
-            result.plugin = resolved (value);
-        else if (name == "--set")
-        {
-            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
-            if (! value.containsChar ('=') || id.isEmpty())
-                failWithUsage ("--set " + value + ": it takes <id>=<text>, as in --set b1_threshold=-30");
-            if (! settingIds.insert (id).second)
-                failWithUsage ("--set " + id + " is given twice");
-            result.settings.emplace_back (id, value.fromFirstOccurrenceOf ("=", false, false).trim());
-        }
-        else if (name == "--block")
-        {
-            const auto range = "a whole number of samples from 1 to 65536";
-            if (! value.containsOnly ("0123456789") || value.length() > 6)
-                failWithUsage ("--block " + value + ": it takes " + range);
-            result.block = (int) numberFor (*option, value, limits::minBlock, limits::maxBlock, range);
-        }
-        else if (name == "--rate")
-        {
-            // A WAV file holds a whole number of hertz.
-            const auto range = "a whole number of hertz from 8000 to 768000";
-            result.rate = numberFor (*option, value, limits::minRate, limits::maxRate, range);
-            if (result.rate != std::floor (result.rate))
-                failWithUsage ("--rate " + value + ": it takes " + range);
-            rateGiven = true;
-        }
-        else if (name == "--seconds")
-        {
-            result.seconds =
-                numberFor (*option, value, 0.0, limits::maxSeconds, "more than 0 and up to 3600 s");
-            secondsGiven = true;
-        }
-        else if (name == "--keep-format")
-            result.keepFormat = true;
-        else if (name == "--parameters")
-            result.command = Command::listParameters;
+        RenderOptions result;
+        result.command = Command::help;
+        return result;
     }
 
-    if (result.plugin == juce::File())
-        failWithUsage ("--plugin <bundle.vst3> is required (./run passes the installed bundle)");
-
-    const auto generated = result.input == juce::File();
-    if (! generated && rateGiven)
-        failWithUsage ("--rate sets the generated signal's rate: a file renders at its own rate");
-    if (! generated && secondsGiven)
-        failWithUsage ("--seconds sets the generated signal's length: a file renders whole");
-    if (generated && result.keepFormat)
-        failWithUsage ("--keep-format keeps an input file's format: give an input file");
-    if (generated && std::llround (result.rate * result.seconds) < 1)
-        failWithUsage ("--seconds " + juce::String (result.seconds) + " is shorter than one sample");
-
-    if (result.output == juce::File())
-        result.output = resolved ("out/render.wav");
-
-    return result;
+    refuseEmptyArguments (args);
+    return ArgumentReader (args).read();
 }
 } // namespace tamber::render

@@ -107,9 +107,9 @@ juce::String WavReader::readHeader()
     if (input->read (start, 12) != 12 || ! isWav (start, 12))
         return damaged ("it is not a whole RIFF header");
 
-    const auto sizesInDs64 = ! named (start, "RIFF"); // RF64 and BW64
-    juce::uint64 dataSizeInDs64 = 0;
-    bool hasDs64 = false, hasFormat = false;
+    Ds64 ds64;
+    ds64.holdsSizes = ! named (start, "RIFF"); // RF64 and BW64
+    bool hasFormat = false;
 
     for (juce::int64 position = 12; position + 8 <= fileSize;)
     {
@@ -119,13 +119,13 @@ juce::String WavReader::readHeader()
         const auto size = (juce::uint32) input->readInt();
         const auto body = position + 8;
 
-        if (named (id, "ds64") && sizesInDs64)
+        if (named (id, "ds64") && ds64.holdsSizes)
         {
             if (size < 28 || body + 28 > fileSize)
                 return damaged ("its ds64 chunk is too short");
             input->readInt64(); // the RIFF size: the chunks say where they end
-            dataSizeInDs64 = (juce::uint64) input->readInt64();
-            hasDs64 = true;
+            ds64.dataSize = (juce::uint64) input->readInt64();
+            ds64.found = true;
         }
         else if (named (id, "fmt "))
         {
@@ -139,31 +139,35 @@ juce::String WavReader::readHeader()
         {
             if (! hasFormat)
                 return damaged ("its audio comes before its format chunk");
-
-            dataStart = body;
-            auto dataSize = (juce::uint64) size;
-            if (size == unknownSize && sizesInDs64)
-            {
-                if (! hasDs64)
-                    return damaged ("it has no ds64 chunk for its sizes");
-                dataSize = dataSizeInDs64;
-                // A writer that could not go back to fill in the sizes (a pipe) leaves them unset.
-                lengthFromFileEnd =
-                    dataSize == 0 || dataSize > (juce::uint64) std::numeric_limits<juce::int64>::max();
-            }
-            else
-                lengthFromFileEnd = size == unknownSize;
-
-            const auto blockAlign = (juce::int64) (bytesPerSample * (int) numChannels);
-            lengthInSamples =
-                (lengthFromFileEnd ? fileSize - dataStart : (juce::int64) dataSize) / blockAlign;
-            return {};
+            return readDataChunk (body, size, fileSize, ds64);
         }
 
         position = body + size + (size & 1);
     }
 
     return damaged (hasFormat ? "it has no data chunk" : "it has no format chunk");
+}
+
+juce::String WavReader::readDataChunk (juce::int64 body, juce::uint32 size, juce::int64 fileSize,
+                                       const Ds64& ds64)
+{
+    dataStart = body;
+    auto dataSize = (juce::uint64) size;
+    if (size == unknownSize && ds64.holdsSizes)
+    {
+        if (! ds64.found)
+            return damaged ("it has no ds64 chunk for its sizes");
+        dataSize = ds64.dataSize;
+        // A writer that could not go back to fill in the sizes (a pipe) leaves them unset.
+        lengthFromFileEnd =
+            dataSize == 0 || dataSize > (juce::uint64) std::numeric_limits<juce::int64>::max();
+    }
+    else
+        lengthFromFileEnd = size == unknownSize;
+
+    const auto blockAlign = (juce::int64) (bytesPerSample * (int) numChannels);
+    lengthInSamples = (lengthFromFileEnd ? fileSize - dataStart : (juce::int64) dataSize) / blockAlign;
+    return {};
 }
 
 juce::String WavReader::readFormat (juce::uint32 chunkSize)

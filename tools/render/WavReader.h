@@ -29,9 +29,18 @@ public:
 private:
     explicit WavReader (juce::InputStream*);
 
+    /** The ds64 chunk of an RF64 or BW64 file: the sizes its 32-bit fields leave unknown. */
+    struct Ds64
+    {
+        bool holdsSizes = false; // an RF64 or BW64 file
+        bool found = false;
+        juce::uint64 dataSize = 0;
+    };
+
     /** Empty when the header was read, else what is wrong with it. */
     juce::String readHeader();
     juce::String readFormat (juce::uint32 chunkSize);
+    juce::String readDataChunk (juce::int64 body, juce::uint32 size, juce::int64 fileSize, const Ds64& ds64);
 
     int bytesPerSample = 0;
     juce::int64 dataStart = 0;
