@@ -68,6 +68,8 @@ public:
 
 private:
     void timerCallback() override;
+    /** Each band's five knobs, hidden until showBand shows the band's. */
+    void addBandKnobs();
     tamber::vesk::Finish finish() const;
     void toggle (juce::RangedAudioParameter& parameter, const char* nameWhenOff, const char* nameWhenOn);
 
