@@ -3,8 +3,8 @@
 // The paint needs a display: run it under xvfb-run.
 
 #include "BenchSupport.h"
-#include "editor/AnalyzerSettings.h"
-#include "editor/SpectrumAnalyzer.h"
+#include "editor/analyzer/AnalyzerSettings.h"
+#include "editor/analyzer/SpectrumAnalyzer.h"
 
 #include "BareXServer.h"
 #include "PeerInput.h"

@@ -24,7 +24,8 @@ struct OpenEditor
     {
         processor.prepareToPlay (sampleRate, blockSize);
         editor.reset (dynamic_cast<ostrel::OstrelEditor*> (processor.createEditor()));
-        editor->setSize (juce::roundToInt (960.0f * scale), juce::roundToInt (640.0f * scale));
+        editor->setSize (juce::roundToInt ((float) ostrel::OstrelEditor::baseWidth * scale),
+                         juce::roundToInt ((float) ostrel::OstrelEditor::baseHeight * scale));
         window.emplace (*editor);
         for (int f = 0; f < 60; ++f)
         {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <random>
 #include <vector>
 
@@ -228,13 +227,6 @@ void designNow (benchmark::State& state)
         engine.designNow (f1, 1000.0f, 6000.0f);
         f1 = f1 == 120.0f ? 121.0f : 120.0f;
     }
-}
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
 /** The kernel design as the running engine paces it, one step per partition end. "heaviest" is the

@@ -14,19 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 namespace
 {
 constexpr double fs = 48000.0;
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
 
 enum class Mode
 {
@@ -68,13 +60,12 @@ juce::AudioBuffer<float> makeInput (int channels, int numSamples, int seed)
     return buffer;
 }
 
-void pluginBlock (benchmark::State& state, Mode mode, int flags)
+/** Sets the processor up as the case asks (side-chain bus, phase mode, slope, thresholds) and
+    prepares it. */
+void configure (ostrel::OstrelProcessor& processor, Mode mode, int flags, int block)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    const auto block = (int) state.range (0);
     const auto withKey = (flags & sidechain) != 0;
 
-    ostrel::OstrelProcessor processor;
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (juce::AudioChannelSet::stereo());
     layout.inputBuses.add (withKey ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled());
@@ -95,18 +86,38 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
 
     processor.setRateAndBufferSizeDetails (fs, block);
     processor.prepareToPlay (fs, block);
+}
 
-    // A second of input (and key), played in a loop.
-    const auto channels = withKey ? 4 : 2;
-    const auto loopLength = 48000 / block * block;
-    const auto input = makeInput (channels, loopLength, 3);
-    juce::AudioBuffer<float> buffer (channels, block);
-    juce::MidiBuffer midi;
-    int position = 0;
+/** A second of input (and key) played through the processor in a loop, a block at a time; when
+    automated, all three crossovers sweep up and down over two seconds, a new value every block. */
+class BlockLoop
+{
+public:
+    BlockLoop (ostrel::OstrelProcessor& p, int numChannels, int blockSize, bool automateCrossovers)
+        : processor (p)
+        , channels (numChannels)
+        , block (blockSize)
+        , automated (automateCrossovers)
+        , loopLength (48000 / block * block)
+        , input (makeInput (channels, loopLength, 3))
+        , buffer (channels, block)
+    {
+    }
 
-    // Crossover automation: all three sweep up and down over two seconds, a new value every block.
-    int blockCount = 0;
-    const auto automate = [&]
+    void run()
+    {
+        if (automated)
+            automate();
+        for (int c = 0; c < channels; ++c)
+            buffer.copyFrom (c, 0, input, c, position, block);
+        processor.processBlock (buffer, midi);
+        position = (position + block) % loopLength;
+    }
+
+    const float* output() const { return buffer.getReadPointer (0); }
+
+private:
+    void automate()
     {
         const auto phase =
             0.5 + 0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * blockCount * block / (2.0 * fs));
@@ -114,37 +125,52 @@ void pluginBlock (benchmark::State& state, Mode mode, int flags)
         set (processor, "xover2", (float) (500.0 * std::pow (4.0, phase)));
         set (processor, "xover3", (float) (3000.0 * std::pow (4.0, phase)));
         ++blockCount;
-    };
+    }
 
-    const auto runBlock = [&]
-    {
-        if ((flags & automated) != 0)
-            automate();
-        for (int c = 0; c < channels; ++c)
-            buffer.copyFrom (c, 0, input, c, position, block);
-        processor.processBlock (buffer, midi);
-        position = (position + block) % loopLength;
-    };
+    ostrel::OstrelProcessor& processor;
+    const int channels, block;
+    const bool automated;
+    const int loopLength;
+    const juce::AudioBuffer<float> input;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    int position = 0, blockCount = 0;
+};
+
+/** "worst" and "p999": the slowest block and the 99.9th percentile, as fractions of a block's duration. */
+void reportBlockTimes (benchmark::State& state, std::vector<double>& blockTimes, int block)
+{
+    std::sort (blockTimes.begin(), blockTimes.end());
+    const auto duration = block / fs;
+    state.counters["worst"] = blockTimes.empty() ? 0.0 : blockTimes.back() / duration;
+    state.counters["p999"] = blockTimes.empty() ? 0.0 : blockTimes[blockTimes.size() * 999 / 1000] / duration;
+}
+
+void pluginBlock (benchmark::State& state, Mode mode, int flags)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto block = (int) state.range (0);
+
+    ostrel::OstrelProcessor processor;
+    configure (processor, mode, flags, block);
+    BlockLoop loop (processor, (flags & sidechain) != 0 ? 4 : 2, block, (flags & automated) != 0);
 
     for (int i = 0; i < (int) (0.5 * fs / block); ++i) // half a second: past every ramp and fade
-        runBlock();
+        loop.run();
 
     std::vector<double> blockTimes;
     blockTimes.reserve (1 << 22);
     for (auto _ : state)
     {
         const auto start = threadCpuSeconds();
-        runBlock();
+        loop.run();
         if (blockTimes.size() < blockTimes.capacity())
             blockTimes.push_back (threadCpuSeconds() - start);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::DoNotOptimize (loop.output());
     }
 
     reportAudioCost (state, fs, block);
-    std::sort (blockTimes.begin(), blockTimes.end());
-    const auto duration = block / fs;
-    state.counters["worst"] = blockTimes.empty() ? 0.0 : blockTimes.back() / duration;
-    state.counters["p999"] = blockTimes.empty() ? 0.0 : blockTimes[blockTimes.size() * 999 / 1000] / duration;
+    reportBlockTimes (state, blockTimes, block);
 }
 } // namespace
 

@@ -1,13 +1,15 @@
 # GoogleTest executables registered with CTest.
 #
 #   tamber_add_test(<name> SOURCES <files...> [LIBRARIES <targets...>]
-#                   [DISPLAY] [TEMP_HOME] [NO_GTEST_MAIN] [OWN_JUCE] [DEPENDS <targets...>]
+#                   [DISPLAY] [TEMP_HOME] [NO_GTEST_MAIN] [OWN_JUCE] [DSP] [DEPENDS <targets...>]
 #                   [TIMEOUT <seconds>] [MEMCHECK <gtest filter>])
 #
 # DISPLAY runs the test under xvfb-run; TEMP_HOME gives it an empty HOME of its own, so that
 # nothing it does touches the user's folders. NO_GTEST_MAIN leaves out gtest_main, for a test that
-# brings its own main (for example one that starts JUCE's GUI first). Every test but these, and
-# those marked OWN_JUCE (which start and stop JUCE themselves), runs inside one JUCE lifetime.
+# brings its own main (for example one that starts JUCE's GUI first). DSP marks a test of units that
+# need neither a processor nor JUCE's message loop: it links only its LIBRARIES and GoogleTest, so
+# that a test of GUI-free units stays free of the GUI. Every test but these, and those marked
+# OWN_JUCE (which start and stop JUCE themselves), runs inside one JUCE lifetime.
 # MEMCHECK runs the tests its filter selects once more under valgrind.
 
 enable_testing()
@@ -35,7 +37,7 @@ function(_tamber_register_test name tempHome timeout)
 endfunction()
 
 function(tamber_add_test name)
-    cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME;NO_GTEST_MAIN;OWN_JUCE" "TIMEOUT;MEMCHECK" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;TEMP_HOME;NO_GTEST_MAIN;OWN_JUCE;DSP" "TIMEOUT;MEMCHECK" "SOURCES;LIBRARIES;DEPENDS" ${ARGN})
 
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest)
@@ -43,8 +45,10 @@ function(tamber_add_test name)
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
     # Object libraries: linked directly, so that their objects are part of the executable.
-    target_link_libraries(${name} PRIVATE tamber_test_product_info)
-    if(NOT (ARG_NO_GTEST_MAIN OR ARG_OWN_JUCE))
+    if(NOT ARG_DSP)
+        target_link_libraries(${name} PRIVATE tamber_test_product_info)
+    endif()
+    if(NOT (ARG_NO_GTEST_MAIN OR ARG_OWN_JUCE OR ARG_DSP))
         target_link_libraries(${name} PRIVATE tamber_test_main)
     endif()
     target_compile_definitions(${name} PRIVATE
@@ -66,6 +70,11 @@ function(tamber_add_test name)
         set(ARG_TIMEOUT 300)
     endif()
     _tamber_register_test(${name} "${ARG_TEMP_HOME}" ${ARG_TIMEOUT} ${command})
+    # Without a display of its own JUCE would take ":0.0", whoever's server that is, and end the run
+    # when that server goes: a test without DISPLAY gets a display name that connects nowhere.
+    if(NOT ARG_DISPLAY)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "DISPLAY=:none")
+    endif()
 
     # The tests that read outside input run once more under valgrind: an over-read there is a fault
     # even when the result looks right.
@@ -75,5 +84,8 @@ function(tamber_add_test name)
         endif()
         _tamber_register_test(${name}_memcheck "${ARG_TEMP_HOME}" 900
             ${VALGRIND} -q --error-exitcode=9 $<TARGET_FILE:${name}> --gtest_filter=${ARG_MEMCHECK})
+        if(NOT ARG_DISPLAY)
+            set_property(TEST ${name}_memcheck APPEND PROPERTY ENVIRONMENT "DISPLAY=:none")
+        endif()
     endif()
 endfunction()

@@ -53,4 +53,6 @@ bool Favourites::replaceFirst (const juce::String& key, const juce::String& newK
 }
 
 const juce::StringArray& Favourites::getKeys() const { return keys; }
+
+void Favourites::setKeys (const juce::StringArray& newKeys) { keys = newKeys; }
 } // namespace tamber

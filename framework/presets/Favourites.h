@@ -26,6 +26,7 @@ public:
     bool replaceFirst (const juce::String& key, const juce::String& newKey);
 
     const juce::StringArray& getKeys() const;
+    void setKeys (const juce::StringArray& newKeys);
 
 private:
     const juce::File file;

@@ -2,7 +2,9 @@
 
 #include "presets/PresetFile.h"
 #include "presets/PresetName.h"
+#include "presets/Trash.h"
 #include "processor/NamedOperation.h"
+#include "processor/ProductInfo.h"
 #include "processor/Snapshot.h"
 #include "processor/StateIds.h"
 
@@ -12,8 +14,8 @@ namespace tamber
 {
 namespace
 {
-    const juce::String defaultName { "Default" };
-    const juce::String initName { "Init" };
+    const juce::String& defaultName = defaultPresetName;
+    const juce::String& initName = initPresetName;
     const juce::String userCategory { "User" };
     const juce::String factoryKeyPrefix { "F:" };
     const juce::String userKeyPrefix { "U:" };
@@ -52,6 +54,12 @@ namespace
     }
 
     int wrapIndex (juce::int64 index, int size) { return (int) (((index % size) + size) % size); }
+
+    bool isSameEntry (const PresetEntry& a, const PresetEntry& b)
+    {
+        return a.isFactory == b.isFactory &&
+               (a.isFactory ? a.factoryIndex == b.factoryIndex : a.file == b.file);
+    }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& name,
@@ -87,12 +95,14 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const ju
 juce::File PresetManager::defaultUserFolder (const juce::String& pluginName)
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Quillane Engineering")
+        .getChildFile (productInfo().maker)
         .getChildFile (pluginName);
 }
 
 //==============================================================================
-void PresetManager::rescan()
+void PresetManager::rescan() { rescanWithCurrent (currentEntry()); }
+
+void PresetManager::rescanWithCurrent (std::optional<PresetEntry> current)
 {
     entries.clear();
     reference.current = false;
@@ -115,8 +125,9 @@ void PresetManager::rescan()
                                  readPresetFile (file)[descriptionId].toString() });
     }
 
+    // The current entry stays current where it is now; a preset that is gone leaves none.
     currentIndexName = getCurrentPresetName();
-    currentIndex = lastEntryNamed (currentIndexName);
+    currentIndex = current.has_value() ? indexOfEntry (*current) : lastEntryNamed (currentIndexName);
     sendChangeMessage();
 }
 
@@ -131,7 +142,10 @@ int PresetManager::getCurrentIndex() const
 
 juce::String PresetManager::getCurrentPresetName() const
 {
-    return apvts.state.getProperty (StateIds::presetName, defaultName).toString();
+    // A restored project may bring any text; no preset name is longer.
+    return apvts.state.getProperty (StateIds::presetName, defaultName)
+        .toString()
+        .substring (0, maxPresetNameLength);
 }
 
 //==============================================================================
@@ -177,24 +191,12 @@ void PresetManager::loadInit()
 
 void PresetManager::reloadCurrent()
 {
-    const auto name = getCurrentPresetName();
-
-    if (name == initName)
-    {
+    if (const auto index = getCurrentIndex(); index >= 0)
+        loadPreset (index);
+    else if (getCurrentPresetName() == initName)
         loadInit();
-        return;
-    }
-
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        if (entries[i].name == name)
-        {
-            loadPreset ((int) i);
-            return;
-        }
-    }
-
-    loadDefault();
+    else
+        loadDefault();
 }
 
 bool PresetManager::stepPreset (int delta)
@@ -218,10 +220,11 @@ bool PresetManager::stepPreset (int delta)
 
 bool PresetManager::isEdited()
 {
+    const auto index = getCurrentIndex();
     const auto name = getCurrentPresetName();
 
-    if (name != reference.name || ! reference.current)
-        loadReference (name);
+    if (index != reference.index || name != reference.name || ! reference.current)
+        loadReference (index, name);
 
     if (! reference.loaded)
         return false;
@@ -336,20 +339,32 @@ bool PresetManager::isFavourite (int index) const
     return key.isNotEmpty() && favourites.contains (key);
 }
 
-void PresetManager::setFavourite (int index, bool shouldBeFavourite)
+bool PresetManager::setFavourite (int index, bool shouldBeFavourite)
 {
     const auto key = favouriteKey (index);
 
-    if (key.isEmpty() || shouldBeFavourite == isFavourite (index))
-        return;
+    if (key.isEmpty())
+        return false;
+
+    if (shouldBeFavourite == isFavourite (index))
+        return true;
+
+    const auto before = favourites.getKeys();
 
     if (shouldBeFavourite)
         favourites.add (key);
     else
         favourites.removeAll (key);
 
-    favourites.save();
+    // A star that is not stored would be gone after the next load: it is not shown either.
+    if (! favourites.save())
+    {
+        favourites.setKeys (before);
+        return false;
+    }
+
     sendChangeMessage();
+    return true;
 }
 
 //==============================================================================
@@ -361,17 +376,20 @@ bool PresetManager::saveUserPreset (const juce::String& name)
 {
     const auto fileName = legalPresetName (name);
 
-    if (fileName.isEmpty())
+    if (fileName.isEmpty() || isReservedPresetName (fileName))
         return false;
 
     const auto folder = getPresetsFolder();
+    const auto file = folder.getChildFile (fileName + presetFileExtension);
 
-    if (! folder.createDirectory() || ! writePresetFile (folder.getChildFile (fileName + presetFileExtension),
-                                                         captureSnapshot (apvts), pluginName))
+    if (! folder.createDirectory() || ! writePresetFile (file, captureSnapshot (apvts), pluginName))
         return false;
 
+    // The saved file is the current entry, whatever else has its name.
     apvts.state.setProperty (StateIds::presetName, fileName, nullptr);
-    rescan();
+    PresetEntry saved;
+    saved.file = file;
+    rescanWithCurrent (saved);
     return true;
 }
 
@@ -383,7 +401,10 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     const auto entry = entries[(size_t) index];
     const auto fileName = legalPresetName (newName);
 
-    if (fileName.isEmpty())
+    if (fileName == entry.name)
+        return true;
+
+    if (fileName.isEmpty() || isReservedPresetName (fileName))
         return false;
 
     const auto target = entry.file.getSiblingFile (fileName + presetFileExtension);
@@ -395,10 +416,15 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     if (favourites.replaceFirst (userKeyPrefix + entry.name, userKeyPrefix + fileName))
         favourites.save();
 
-    if (getCurrentPresetName() == entry.name)
-        apvts.state.setProperty (StateIds::presetName, fileName, nullptr);
+    auto current = currentEntry();
 
-    rescan();
+    if (current.has_value() && isSameEntry (*current, entry))
+    {
+        apvts.state.setProperty (StateIds::presetName, fileName, nullptr);
+        current->file = target;
+    }
+
+    rescanWithCurrent (current);
     return true;
 }
 
@@ -408,7 +434,7 @@ bool PresetManager::deleteUserPreset (int index)
         return false;
 
     const auto entry = entries[(size_t) index];
-    const auto moved = entry.file.moveToTrash();
+    const auto moved = moveToTrash (entry.file);
     const auto key = userKeyPrefix + entry.name;
 
     if (moved && favourites.contains (key))
@@ -434,7 +460,7 @@ bool PresetManager::saveDefault()
 bool PresetManager::deleteDefault()
 {
     reference.current = false;
-    return getDefaultFile().moveToTrash();
+    return moveToTrash (getDefaultFile());
 }
 
 bool PresetManager::hasDefault() const { return getDefaultFile().existsAsFile(); }
@@ -461,13 +487,36 @@ void PresetManager::applyDefaultFile (const juce::StringArray& keepIds)
 void PresetManager::setCurrent (int index, const juce::String& name)
 {
     currentIndex = index;
-    currentIndexName = name;
     apvts.state.setProperty (StateIds::presetName, name, nullptr);
+    currentIndexName = getCurrentPresetName();
     sendChangeMessage();
+}
+
+std::optional<PresetEntry> PresetManager::currentEntry() const
+{
+    const auto index = getCurrentIndex();
+
+    if (! juce::isPositiveAndBelow (index, (int) entries.size()))
+        return {};
+
+    return entries[(size_t) index];
+}
+
+int PresetManager::indexOfEntry (const PresetEntry& entry) const
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (isSameEntry (entries[i], entry))
+            return (int) i;
+
+    return -1;
 }
 
 int PresetManager::lastEntryNamed (const juce::String& name) const
 {
+    // A restored "Default" or "Init" means the user default preset or the plain defaults.
+    if (name == defaultName || name == initName)
+        return -1;
+
     for (auto i = (int) entries.size(); --i >= 0;)
         if (entries[(size_t) i].name == name)
             return i;
@@ -475,9 +524,10 @@ int PresetManager::lastEntryNamed (const juce::String& name) const
     return -1;
 }
 
-void PresetManager::loadReference (const juce::String& name)
+void PresetManager::loadReference (int index, const juce::String& name)
 {
     reference = {};
+    reference.index = index;
     reference.name = name;
     reference.current = true;
 
@@ -490,18 +540,19 @@ void PresetManager::loadReference (const juce::String& name)
         reference.loaded = true;
     };
 
-    if (name == initName)
+    if (juce::isPositiveAndBelow (index, (int) entries.size()))
+    {
+        if (const auto snapshot = snapshotOf (entries[(size_t) index]); snapshot.isValid())
+            takeValues (snapshot);
+    }
+    else if (name == initName)
+    {
         takeValues ({});
+    }
     else if (name == defaultName)
+    {
         takeValues (readPresetFile (getDefaultFile()));
-    else
-        for (const auto& entry : entries)
-            if (entry.name == name)
-                if (const auto snapshot = snapshotOf (entry); snapshot.isValid())
-                {
-                    takeValues (snapshot);
-                    break;
-                }
+    }
 }
 
 } // namespace tamber

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
+#include <optional>
 
 namespace tamber
 {
@@ -19,8 +20,8 @@ class PresetManager : public juce::ChangeBroadcaster
 {
 public:
     /** Lists the presets, loads the favourites and, when the user default preset exists, applies
-        it and clears the undo history. The user folder is the documents folder / "Quillane
-        Engineering" / pluginName. */
+        it and clears the undo history. The user folder is the documents folder / the maker's
+        name (ProductInfo) / pluginName. */
     PresetManager (juce::AudioProcessorValueTreeState& tree, const juce::String& pluginName,
                    std::vector<FactoryPreset> factoryPresets);
 
@@ -36,11 +37,15 @@ public:
 
     const std::vector<PresetEntry>& getEntries() const;
 
-    /** The entry of the current preset, -1 when none (after "Default", "Init", before any load,
-        or when "presetName" names no entry). Follows a "presetName" restored with the state. */
+    /** The entry of the current preset: the entry last loaded or saved (a user preset by its file,
+        a factory preset by its place in the factory list), while "presetName" names it. For a
+        "presetName" restored with the state, the last entry of that name other than "Default" and
+        "Init", which name the user default preset and the plain defaults. -1 when none (after
+        "Default", "Init", before any load, or when the preset is gone). The header's name, the
+        edited check, Revert, stepping and the browser all go by this entry. */
     int getCurrentIndex() const;
 
-    /** The state's "presetName"; "Default" when absent. */
+    /** The state's "presetName", at most maxPresetNameLength characters; "Default" when absent. */
     juce::String getCurrentPresetName() const;
 
     //==============================================================================
@@ -54,15 +59,17 @@ public:
     /** Sets every parameter except "bypass" to its default as one undo step. */
     void loadInit();
 
-    /** Loads the current preset again (the browser's Revert). */
+    /** Loads the current entry again (the browser's Revert); without one, "Init" loads the plain
+        defaults and any other name the user default preset. */
     void reloadCurrent();
 
     /** Loads the previous (-1) or next (+1) preset, wrapping; an entry that cannot be read is
         passed over. False when no entry could be loaded. */
     bool stepPreset (int delta);
 
-    /** True when a parameter other than "bypass" differs from the current preset by more than
-        0.0005 of its normalised range. */
+    /** True when a parameter other than "bypass" differs by more than 0.0005 of its normalised
+        range from the current entry or, without one, from "Init" or the user default preset as
+        "presetName" says. False when there is nothing to compare with. */
     bool isEdited();
 
     //==============================================================================
@@ -80,27 +87,34 @@ public:
     /** "F:" or "U:" followed by the entry's name; empty for an index outside the list. */
     juce::String favouriteKey (int index) const;
     bool isFavourite (int index) const;
-    void setFavourite (int index, bool shouldBeFavourite);
+
+    /** Adds or removes a favourite and saves the favourites file. False when the file could not be
+        written: the favourites then stay as they were. */
+    bool setFavourite (int index, bool shouldBeFavourite);
 
     //==============================================================================
     juce::File getUserFolder() const;
     juce::File getPresetsFolder() const;
 
-    /** Saves the live settings as a user preset and makes it the current one. False, and nothing
-        written, for a name that cannot be a file name or when writing fails. */
+    /** Saves the live settings as a user preset (replacing a user preset of that name) and makes
+        its file the current entry. False, and nothing written, for a name that cannot be a file
+        name, for "Default" and "Init" (isReservedPresetName), or when writing fails. */
     bool saveUserPreset (const juce::String& name);
 
-    /** Renames a user preset's file, its favourite and the current name. False when the entry is
-        a factory preset or outside the list, the name is refused or taken, or the move fails. */
+    /** Renames a user preset's file, its favourite and, when it is current, the current name. True
+        with nothing done for its own name. False when the entry is a factory preset or outside the
+        list, the name is refused, reserved or taken, or the move fails. */
     bool renameUserPreset (int index, const juce::String& newName);
 
-    /** Moves a user preset's file to the trash and drops its favourite. */
+    /** Moves a user preset's file to the trash and drops its favourite. False when the file could
+        not be moved: it stays, listed, with its favourite. */
     bool deleteUserPreset (int index);
 
     /** Saves the live settings as the user default preset. */
     bool saveDefault();
 
-    /** Moves the user default preset to the trash; true also when there was none. */
+    /** Moves the user default preset to the trash; true also when there was none, false when it
+        could not be moved (it stays in force). */
     bool deleteDefault();
 
     bool hasDefault() const;
@@ -108,8 +122,9 @@ public:
 private:
     struct Reference
     {
+        int index = -1;
         juce::String name;
-        bool current = false; // made for `name` since the last rescan or default change
+        bool current = false; // made for `index` and `name` since the last rescan or default change
         bool loaded = false;
         std::map<juce::String, float> values;
     };
@@ -118,8 +133,11 @@ private:
     juce::ValueTree snapshotOf (const PresetEntry& entry) const;
     void applyDefaultFile (const juce::StringArray& keptIds);
     void setCurrent (int index, const juce::String& name);
+    void rescanWithCurrent (std::optional<PresetEntry> current);
+    std::optional<PresetEntry> currentEntry() const;
+    int indexOfEntry (const PresetEntry& entry) const;
     int lastEntryNamed (const juce::String& name) const;
-    void loadReference (const juce::String& name);
+    void loadReference (int index, const juce::String& name);
 
     juce::AudioProcessorValueTreeState& apvts;
     const juce::String pluginName;

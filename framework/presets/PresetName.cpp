@@ -6,8 +6,6 @@ namespace tamber
 {
 namespace
 {
-    constexpr int maxNameLength = 128;
-
     // Longest file name most file systems take, in UTF-8 bytes, extension included.
     constexpr int maxFileNameBytes = 255;
 
@@ -42,7 +40,8 @@ juce::String legalPresetName (const juce::String& typedName)
 {
     const auto trimmed = typedName.trim();
 
-    if (trimmed.containsAnyOf ("/\\") || hasControlCharacter (trimmed) || trimmed.length() > maxNameLength)
+    if (trimmed.containsAnyOf ("/\\") || hasControlCharacter (trimmed) ||
+        trimmed.length() > maxPresetNameLength)
         return {};
 
     const auto name = juce::File::createLegalFileName (trimmed);
@@ -52,5 +51,11 @@ juce::String legalPresetName (const juce::String& typedName)
         return {};
 
     return name;
+}
+
+bool isReservedPresetName (const juce::String& typedName)
+{
+    const auto name = legalPresetName (typedName);
+    return name == defaultPresetName || name == initPresetName;
 }
 } // namespace tamber

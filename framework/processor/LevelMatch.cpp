@@ -39,26 +39,8 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
 {
     const auto k = juce::jmin (numChannels, 2, dry.getNumChannels(), wet.getNumChannels());
 
-    if (enabled)
-    {
-        if (! measuring)
-        {
-            reset();
-            measuring = true;
-        }
-    }
-    else
-    {
-        measuring = false;
-        targetGain = 1.0;
-
-        if (std::abs (gain - 1.0) < 1e-5)
-        {
-            gain = 1.0;
-            matchGainDb.store (0.0f);
-            return;
-        }
-    }
+    if (! startBlock (enabled))
+        return;
 
     const float* dryData[2] {};
     float* wetData[2] {};
@@ -95,6 +77,29 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
     }
 
     matchGainDb.store ((float) (20.0 * std::log10 (gain)));
+}
+
+bool LevelMatch::startBlock (bool enabled) noexcept
+{
+    if (enabled)
+    {
+        if (! measuring)
+        {
+            reset();
+            measuring = true;
+        }
+        return true;
+    }
+
+    measuring = false;
+    targetGain = 1.0;
+
+    if (! (std::abs (gain - 1.0) < 1e-5))
+        return true;
+
+    gain = 1.0;
+    matchGainDb.store (0.0f);
+    return false;
 }
 
 void LevelMatch::completeBlock() noexcept

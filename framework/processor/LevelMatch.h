@@ -29,12 +29,14 @@ public:
     double getGain() const noexcept { return gain; }
     double getTargetGain() const noexcept { return targetGain; }
     int getBlockLength() const noexcept { return blockLength; }
-    bool isMeasuring() const noexcept { return measuring; }
 
     /** 20 log10 of the gain as of the last block, for the editor. */
     std::atomic<float> matchGainDb { 0.0f };
 
 private:
+    /** Switches measuring on or off; false when the gain is at unity and Match is off, so the
+        block is left alone. */
+    bool startBlock (bool enabled) noexcept;
     void completeBlock() noexcept;
 
     KWeightingFilter dryFilter, wetFilter;

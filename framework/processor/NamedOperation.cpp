@@ -11,15 +11,12 @@ NamedOperation::NamedOperation (juce::AudioProcessorValueTreeState& tree, const 
         tree.undoManager->beginNewTransaction (name);
 
     if (processor != nullptr)
-    {
-        processor->openGestures.clear();
-        ++processor->namedOperationDepth;
-    }
+        processor->gestureRecorder.beginNamedOperation();
 }
 
 NamedOperation::~NamedOperation()
 {
     if (processor != nullptr)
-        --processor->namedOperationDepth;
+        processor->gestureRecorder.endNamedOperation();
 }
 } // namespace tamber

@@ -4,18 +4,24 @@
 #include "presets/PresetManager.h"
 #include "processor/ABCompare.h"
 #include "processor/AnalyzerFifo.h"
+#include "processor/BypassMixer.h"
+#include "processor/Declick.h"
+#include "processor/DeltaMixer.h"
 #include "processor/DryDelay.h"
+#include "processor/GestureRecorder.h"
 #include "processor/IoOptions.h"
 #include "processor/LevelMatch.h"
 #include "processor/LevelMeterSource.h"
 #include "processor/NamedOperation.h"
+#include "processor/ParameterGuard.h"
+#include "processor/ProductDryBlend.h"
 #include "processor/ProductInfo.h"
-#include "processor/SmoothedValue.h"
+#include "processor/SidechainCopy.h"
+#include "processor/TransportGapDetector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-#include <set>
 #include <vector>
 
 namespace tamber
@@ -94,8 +100,6 @@ public:
     /** Range of the editor scale that the state may hold. */
     static constexpr float minUiScale = 0.6f, maxUiScale = 3.0f;
 
-    static constexpr int currentStateVersion = 1;
-
     //==============================================================================
     // Members that the editor and the product use. Declaration order is construction order.
     juce::UndoManager undoManager { 30000, 30 };
@@ -117,34 +121,25 @@ public:
 private:
     friend class NamedOperation;
 
-    std::set<int> openGestures;
-    int namedOperationDepth = 0;
+    ParameterGuard parameterGuard { *this };
+    GestureRecorder gestureRecorder { apvts };
     bool monoToStereo = false;
 
-    juce::AudioBuffer<float> dryBuffer, dryFillBuffer, sidechainCopy;
+    // The processing wrapper's units, in the order a block runs through them.
+    juce::AudioBuffer<float> dryBuffer, dryFillBuffer;
+    TransportGapDetector gapDetector;
+    SidechainCopy sidechainCopy;
     DryDelay dryDelay;
     int crossFadeSamples = 441;
-    SmoothedValue<float> bypassRamp, deltaRamp;
+    BypassMixer bypassMixer;
+    ProductDryBlend productDryBlend;
     LevelMatch levelMatcher;
+    DeltaMixer deltaMixer;
+    Declick declick;
+
     bool savedMatch = false;
     int dspLatency = 0;
     std::atomic<bool> resetRequested { false };
-    int samplesSinceStart = 1 << 30;
-    int rampStartSample = 0;
-    bool settleBypass = true;
-    int muteSamples = 0;
-    bool latencyWatch = false;
-    int samplesSinceReset = 0;
-    int fadeSamples = 0, fadeLength = 0;
-    int muteAfterFade = 0;
-    float fadeStartGain = 0.0f;
-    double processRate = 44100.0;
-    int declickLength = 308, declickPosition = 308;
-    bool declickPending = false;
-    float lastOutput[2] {};
-    float declickOffset[2] {};
-    juce::uint32 lastBlockTime = 0;
-    juce::int64 expectedPosition = -1;
     std::atomic<bool> prepared { false }, preparing { false };
 
     //==============================================================================
@@ -153,15 +148,22 @@ private:
     addBypassParameter (juce::AudioProcessorValueTreeState::ParameterLayout layout);
 
     bool isBypassed() const noexcept;
-    void resetDryDelay() noexcept;
-    void restartAfterReset() noexcept;
     bool isDryAudible (int samples) const noexcept;
+
+    // The steps of processBlock.
+    void serveResetRequest (juce::uint32 now);
+    void restartAfterTransportGap (juce::uint32 now, juce::int64 position);
+    void restartEngine();
+    juce::AudioBuffer<float>* findSidechain (juce::AudioBuffer<float>& buffer,
+                                             juce::AudioBuffer<float>& view);
+    void duplicateMonoInput (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain);
+    void growDryBuffers (int numSamples);
+    void delayDrySignal (const juce::AudioBuffer<float>& main, int numChannels, int numSamples);
     void processWetPath (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain, int numChannels,
                          int numSamples);
     void processBypassedPath (juce::AudioBuffer<float>& main, int numChannels);
-    void applyDelta (juce::AudioBuffer<float>& main, int numChannels, int numSamples) noexcept;
-    void applyDeclick (juce::AudioBuffer<float>& main, int numChannels, int numSamples) noexcept;
-    static void sanitiseBuffer (juce::AudioBuffer<float>& buffer) noexcept;
+    void followLatencyWhileBypassed();
+    void resetDryDelay() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TamberProcessor)
 };

@@ -16,6 +16,21 @@ namespace
         static const juce::String sign (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
         return sign;
     }
+
+    const juce::String& typographicMinus()
+    {
+        static const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+        return minus;
+    }
+
+    // "1e999" and the words for infinity read as infinite: the parsers hand on the largest finite
+    // value of that sign instead, which every range limits to its end.
+    float finite (float value) noexcept
+    {
+        return std::isinf (value)
+                   ? (value > 0.0f ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest())
+                   : value;
+    }
 } // namespace
 
 juce::String formatDecibels (float value, bool showPlus)
@@ -68,27 +83,32 @@ juce::String formatRatio (float value)
 
 float parseNumber (const juce::String& text)
 {
-    const auto number = text.trim().retainCharacters ("0123456789.,-+eE").replaceCharacter (',', '.');
-    const auto value = number.getFloatValue();
+    const auto t = text.trim().replace (typographicMinus(), "-");
 
-    // "1e999" reads as infinity: keep it finite, so the parameter's range limits it.
-    if (std::isinf (value))
-        return value > 0.0f ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
-    return std::isnan (value) ? 0.0f : value;
+    // Infinity, as typed or pasted: the parameter's range limits it to its ends.
+    const auto word = t.removeCharacters (" \t").toLowerCase();
+    const auto sign = word.startsWithChar ('-') ? -1.0f : 1.0f;
+    const auto magnitude = word.startsWithChar ('-') || word.startsWithChar ('+') ? word.substring (1) : word;
+    if (magnitude.startsWith ("inf") || magnitude.startsWith (infinitySign()))
+        return finite (sign * std::numeric_limits<float>::infinity());
+
+    const auto number = t.retainCharacters ("0123456789.,-+eE").replaceCharacter (',', '.');
+    const auto value = number.getFloatValue();
+    return std::isnan (value) ? 0.0f : finite (value);
 }
 
 float parseFrequency (const juce::String& text)
 {
     const auto lower = text.toLowerCase();
     const auto value = parseNumber (lower);
-    return lower.containsChar ('k') ? value * 1000.0f : value;
+    return lower.containsChar ('k') ? finite (value * 1000.0f) : value;
 }
 
 float parseTimeMs (const juce::String& text)
 {
     const auto lower = text.toLowerCase().trim();
     const auto value = parseNumber (lower);
-    return lower.endsWith ("s") && ! lower.endsWith ("ms") ? value * 1000.0f : value;
+    return lower.endsWith ("s") && ! lower.endsWith ("ms") ? finite (value * 1000.0f) : value;
 }
 
 float parseRatio (const juce::String& text)

@@ -28,31 +28,61 @@ namespace
         return nullptr;
     }
 
-    /** Scans the markup as bytes: tags and their quoted attribute values, comments and CDATA, so
-        that the depth count cannot be fooled by a ">" or "/>" inside a value. */
-    bool isStructureAcceptable (const char* text, size_t size) noexcept
+    /** After an optional byte-order mark, white space and one XML declaration: where the markup
+        begins, or null when the declaration is not closed or holds a "<". */
+    const char* skipProlog (const char* p, const char* end) noexcept
     {
-        const auto* p = text;
-        const auto* const end = text + size;
-
-        // Skip a byte-order mark, then allow one leading XML declaration.
         if (startsWith (p, end, "\xef\xbb\xbf"))
             p += 3;
         while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
             ++p;
-        if (startsWith (p, end, "<?xml"))
+        if (! startsWith (p, end, "<?xml"))
+            return p;
+
+        const auto* close = p + 5;
+        while (close + 1 < end && ! (close[0] == '?' && close[1] == '>'))
         {
-            const auto* close = p + 5;
-            while (close + 1 < end && ! (close[0] == '?' && close[1] == '>'))
-            {
-                if (close[0] == '<')
-                    return false;
-                ++close;
-            }
-            if (close + 1 >= end)
-                return false;
-            p = close + 2;
+            if (close[0] == '<')
+                return nullptr;
+            ++close;
         }
+        return close + 1 < end ? close + 2 : nullptr;
+    }
+
+    /** The ">" that ends the tag opened at p, skipping quoted attribute values; null when the tag
+        is not closed or a "<" comes first. */
+    const char* findTagEnd (const char* p, const char* end) noexcept
+    {
+        char quote = 0;
+
+        for (auto* q = p + 1; q < end; ++q)
+        {
+            if (quote != 0)
+            {
+                if (*q == quote)
+                    quote = 0;
+                else if (*q == '<')
+                    return nullptr;
+            }
+            else if (*q == '"' || *q == '\'')
+                quote = *q;
+            else if (*q == '<')
+                return nullptr;
+            else if (*q == '>')
+                return q;
+        }
+
+        return nullptr;
+    }
+
+    /** Scans the markup as bytes: tags and their quoted attribute values, comments and CDATA, so
+        that the depth count cannot be fooled by a ">" or "/>" inside a value. */
+    bool isStructureAcceptable (const char* text, size_t size) noexcept
+    {
+        const auto* const end = text + size;
+        const auto* p = skipProlog (text, end);
+        if (p == nullptr)
+            return false;
 
         int depth = 0;
 
@@ -87,31 +117,11 @@ namespace
             if (startsWith (p, end, "<!"))
                 return false;
 
-            const auto closing = startsWith (p, end, "</");
-            char quote = 0;
-            const auto* q = p + 1;
-
-            for (; q < end; ++q)
-            {
-                if (quote != 0)
-                {
-                    if (*q == quote)
-                        quote = 0;
-                    else if (*q == '<')
-                        return false;
-                }
-                else if (*q == '"' || *q == '\'')
-                    quote = *q;
-                else if (*q == '<')
-                    return false;
-                else if (*q == '>')
-                    break;
-            }
-
-            if (q >= end)
+            const auto* q = findTagEnd (p, end);
+            if (q == nullptr)
                 return false;
 
-            if (closing)
+            if (startsWith (p, end, "</"))
                 --depth;
             else if (q[-1] != '/' && ++depth > UntrustedXmlLimits::maxDepth)
                 return false;

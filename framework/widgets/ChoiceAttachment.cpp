@@ -1,6 +1,6 @@
 #include "widgets/ChoiceAttachment.h"
 
-#include "editor/UiSettings.h"
+#include "editor/paint/UiSettings.h"
 
 namespace tamber::vesk
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Finish.h"
+#include "editor/paint/Finish.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,9 +1,9 @@
 #include "widgets/IconButton.h"
 
-#include "editor/Icons.h"
-#include "editor/Panels.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "widgets/PressHandler.h"
 
 namespace tamber
@@ -60,7 +60,8 @@ void IconButton::enablementChanged()
 
 bool IconButton::keyPressed (const juce::KeyPress& key)
 {
-    if (! isPlainReturn (key))
+    // An inactive button still takes its Return; a disabled one leaves it to others.
+    if (! isPlainReturn (key) || ! isEnabled())
         return false;
     click();
     return true;
@@ -69,7 +70,7 @@ bool IconButton::keyPressed (const juce::KeyPress& key)
 void IconButton::paint (juce::Graphics& g)
 {
     const auto& p = currentPalette();
-    const auto instrument = p.skin == 0;
+    const auto instrument = p.isInstrumentSkin();
     const auto r = getLocalBounds().toFloat().reduced (1.0f); // JUCE keeps sizes at 0 or more
 
     juce::Colour ink;

@@ -1,13 +1,10 @@
 #include "widgets/Knob.h"
 
-#include "editor/Colours.h"
-#include "editor/Fonts.h"
-#include "editor/Panels.h"
-#include "editor/Skin.h"
-#include "editor/Skins.h"
-#include "editor/TextPainters.h"
-#include "editor/TextTransforms.h"
-#include "widgets/KnobDials.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Skins.h"
+#include "widgets/KnobLayout.h"
+#include "widgets/KnobMenu.h"
+#include "widgets/KnobPainter.h"
 
 #include <cmath>
 
@@ -15,24 +12,7 @@ namespace tamber
 {
 namespace
 {
-    constexpr int instrumentSkin = static_cast<int> (Skin::instrument);
-    constexpr int studioSkin = static_cast<int> (Skin::studio);
-
     float limitTo0to1 (float v) { return v < 0.0f ? 0.0f : std::min (v, 1.0f); }
-
-    bool clipboardHoldsNumber()
-    {
-        const auto text = juce::SystemClipboard::getTextFromClipboard().trim();
-        return text.length() < 24 && text.containsAnyOf ("0123456789");
-    }
-
-    enum MenuItem
-    {
-        resetItem = 1,
-        enterValueItem,
-        copyItem,
-        pasteItem
-    };
 } // namespace
 
 //==============================================================================
@@ -110,8 +90,10 @@ bool Knob::advanceFrame (double timestampSeconds)
 //==============================================================================
 bool Knob::setNormalised (float v, bool inGesture)
 {
-    // Hosts, screen readers and JUCE's number parsing can all hand over NaN or infinity.
-    if (! std::isfinite (v))
+    // Hosts, screen readers and JUCE's number parsing can all hand over NaN or infinity. A disabled
+    // knob takes nothing, and while a drag is open it owns the parameter: anything else would end
+    // the drag's gesture and open another.
+    if (! std::isfinite (v) || ! isEnabled() || (dragging && ! inGesture))
         return false;
     v = limitTo0to1 (v);
     if (snap)
@@ -272,49 +254,22 @@ void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDeta
     auto d = w.deltaY != 0.0f ? w.deltaY : w.deltaX;
     if (w.isReversed)
         d = -d;
-    if (d == 0.0f)
+    if (d == 0.0f || dragging)
         return;
 
-    if (const auto notches = wheel::takeNotches (d, wheelRemainder); notches != 0)
-        stepWheel (notches, e.mods.isShiftDown());
-}
+    const auto notches = wheel::takeNotches (d, wheelRemainder);
+    if (notches == 0)
+        return;
 
-void Knob::stepWheel (int notches, bool fine)
-{
-    const auto direction = notches > 0 ? 1 : -1;
-    const auto& range = parameter.getNormalisableRange();
-    auto f = value;
-
-    for (int notch = 0; notch < std::abs (notches); ++notch)
-    {
-        auto g = f;
-        if (wheelStep)
-        {
-            auto x = parameter.convertFrom0to1 (f);
-            // A step that lands on the same normalised value is taken again from there, so that
-            // quantised parameters still move.
-            for (int attempt = 0; attempt < 64 && std::abs (g - f) < 0.000001f; ++attempt)
-            {
-                const auto y = juce::jlimit (range.start, range.end, wheelStep (x, direction, fine));
-                if (y == x)
-                    break;
-                g = parameter.convertTo0to1 (y);
-                x = y;
-            }
-        }
-        else
-        {
-            g = f + (float) direction * wheelFallbackStep * (fine ? 0.125f : 1.0f);
-        }
-        f = juce::jlimit (0.0f, 1.0f, g);
-    }
-
+    const auto f =
+        wheel::stepNormalised (parameter, wheelStep, wheelFallbackStep, value, notches, e.mods.isShiftDown());
     if (f != value)
         setNormalised (f, false);
 }
 
 bool Knob::keyPressed (const juce::KeyPress& key)
 {
+    // During a drag the keys are still the knob's, but setNormalised and the text entry refuse them.
     if (! isEnabled())
         return false;
 
@@ -356,48 +311,13 @@ void Knob::enablementChanged()
 //==============================================================================
 void Knob::showMenu()
 {
-    juce::PopupMenu menu;
-    menu.addSectionHeader (parameter.getName (64));
-    menu.addItem (resetItem, resetValue ? "Reset" : "Reset to default");
-    menu.addItem (enterValueItem, "Enter value...");
-    menu.addSeparator();
-    menu.addItem (copyItem, "Copy value");
-    menu.addItem (pasteItem, "Paste value", clipboardHoldsNumber());
-
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [safe = juce::Component::SafePointer<Knob> (this)] (int result)
-                        {
-                            if (safe != nullptr)
-                                safe->menuItemChosen (result);
-                        });
-}
-
-void Knob::menuItemChosen (int result)
-{
-    switch (result)
-    {
-        case resetItem:
-            resetToDefault();
-            break;
-        case enterValueItem:
-            showTextEntry();
-            break;
-        case copyItem:
-            juce::SystemClipboard::copyTextToClipboard (parameter.getText (value, 32));
-            break;
-        case pasteItem:
-            // The clipboard may have changed while the menu was open.
-            if (clipboardHoldsNumber())
-                applyText (juce::SystemClipboard::getTextFromClipboard());
-            break;
-        default:
-            break;
-    }
+    if (isEnabled() && ! dragging)
+        showKnobMenu (*this, [this] { showTextEntry(); });
 }
 
 void Knob::showTextEntry()
 {
-    if (! isEnabled() || textEntry != nullptr)
+    if (! isEnabled() || dragging || textEntry != nullptr)
         return;
 
     textEntry = std::make_unique<juce::TextEditor>();
@@ -467,150 +387,13 @@ void Knob::closeTextEntry()
 //==============================================================================
 void Knob::resized()
 {
-    const auto skin = currentPalette().skin;
-    const auto x = 0, y = 0, w = getWidth(), h = getHeight();
-
-    if (skin == instrumentSkin)
-    {
-        const auto limit = size == Size::large ? 100 : (size == Size::medium ? 70 : 52);
-        const auto side = (float) juce::jmax (juce::jmin (juce::jmin (juce::jmax (h - 36, 0), w), limit), 0);
-        dialArea = { (float) x + (float) w / 2.0f - side / 2.0f,
-                     (float) y + juce::jmax (((float) h - side - 4.0f - 36.0f) / 2.0f, 0.0f), side, side };
-        captionArea = { 0, juce::roundToInt (dialArea.getBottom() + 4.0f), w, 17 };
-        valueArea = { 0, captionArea.getY() + 17, w, 17 };
-    }
-    else if (skin == studioSkin)
-    {
-        const auto side = (float) juce::jmin (juce::jmax (h - 36, 0), w);
-        dialArea = { (float) x + ((float) w - side) / 2.0f,
-                     (float) y + ((float) juce::jmax (h - 36, 0) - side) / 2.0f, side, side };
-        const auto t = juce::jmin (h, 36);
-        captionArea = { x, y + h - t, w, juce::jmin (t, 17) };
-        valueArea = { x, captionArea.getBottom(), w, 17 };
-    }
-    else if (compact)
-    {
-        dialArea = {};
-        captionArea = {};
-        valueArea = getLocalBounds();
-    }
-    else
-    {
-        const auto c = juce::jmin (h, 16);
-        captionArea = { x, y, w, c };
-        const auto r = h - c;
-        const auto vw = juce::jmin (w - 4, 58);
-        const auto vh = juce::jmin (r, 19);
-        const auto r2 = r - vh;
-        valueArea = { x + (w - vw) / 2, y + c + r2 + (vh - 19) / 2, vw, 19 };
-        const auto r3 = r2 - juce::jmin (r2, 4);
-        const auto side = juce::jmin (r3, w, 64);
-        dialArea = juce::Rectangle<int> (x + (w - side) / 2, y + c + (r3 - side) / 2, side, side).toFloat();
-    }
+    const auto layout = KnobLayout::of (currentPalette(), size, compact, getLocalBounds());
+    dialArea = layout.dial;
+    captionArea = layout.caption;
+    valueArea = layout.value;
 }
 
-void Knob::paint (juce::Graphics& g)
-{
-    const auto skin = currentPalette().skin;
-    const auto disabled = ! isEnabled();
-
-    if (disabled)
-        g.beginTransparencyLayer (0.4f);
-    paintDial (g, skin);
-    if (disabled)
-        g.endTransparencyLayer();
-
-    paintText (g, skin);
-}
-
-void Knob::paintDial (juce::Graphics& g, int skin)
-{
-    const auto shown = std::isfinite (valueAnim.current) ? valueAnim.current : 0.0f;
-    const auto angle = shown * 4.712389f - 2.3561945f;
-
-    if (skin == instrumentSkin)
-    {
-        paintInstrumentDial (g, *this, angle);
-    }
-    else if (skin == studioSkin)
-    {
-        paintStudioDial (g, *this, angle);
-    }
-    else if (! compact)
-    {
-        const juce::Point<float> centre (dialArea.getCentreX(), dialArea.getCentreY() - 1.0f);
-        const auto radius = dialArea.getWidth() / 2.0f / 1.45f;
-        paintVeskDial (g, centre, radius, shown, true, hoverAnim.current);
-        if (hasKeyboardFocus (false))
-        {
-            const auto d = 2.0f * radius + 7.0f;
-            g.setColour (colours::guide.withAlpha (0.7f));
-            g.drawEllipse (juce::Rectangle<float> (d, d).withCentre (centre), 1.2f);
-        }
-    }
-    else if (hasKeyboardFocus (false))
-    {
-        const auto b = getLocalBounds().toFloat();
-        g.setColour (colours::guide.withAlpha (0.7f));
-        g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
-                                juce::jmax (b.getHeight() - 1.0f, 0.0f), 3.5f, 1.2f);
-    }
-}
-
-void Knob::paintText (juce::Graphics& g, int skin)
-{
-    if (skin == instrumentSkin)
-    {
-        if (size == Size::large)
-            paintCaptionAndValue (g, 14.0f, 15.0f);
-        else if (size == Size::medium)
-            paintCaptionAndValue (g, 12.5f, 13.5f);
-        else
-            paintCaptionAndValue (g, 12.0f, 12.5f);
-        return;
-    }
-    if (skin == studioSkin)
-    {
-        paintCaptionAndValue (g, 12.0f, 13.0f);
-        return;
-    }
-
-    const auto enabled = isEnabled();
-    if (! compact)
-        drawEngravedCaption (g, label, (float) captionArea.getX() + (float) captionArea.getWidth() / 2.0f,
-                             (float) captionArea.getBottom() - 4.0f, 11.5f, enabled ? 0.92f : 0.5f,
-                             (float) getWidth() - 10.0f);
-
-    if (! showValue)
-        return;
-
-    paintGlassPanel (g, valueArea.toFloat(), vesk::Finish::black);
-    if (textEntry == nullptr)
-    {
-        const auto [number, unit] = getReadout();
-        drawValueWithUnit (g, valueArea.toFloat(), number, 13.0f, unit, enabled ? 1.0f : 0.5f, false,
-                           colours::glassText);
-    }
-}
-
-void Knob::paintCaptionAndValue (juce::Graphics& g, float captionSize, float valueSize)
-{
-    const auto& p = currentPalette();
-    const auto enabled = isEnabled();
-
-    g.setFont (labelFont (captionSize, 1));
-    g.setColour (enabled ? p.textSecondary.interpolatedWith (
-                               p.text, 0.5f * juce::jmax (hoverAnim.current, dragAnim.current))
-                         : p.textTertiary);
-    drawFittedTextPixelAligned (g, captionCase (label), captionArea, juce::Justification::centred, 1, 0.75f);
-
-    if (showValue && textEntry == nullptr)
-    {
-        g.setFont (valueFont (valueSize, 2));
-        g.setColour (enabled ? p.text : p.textTertiary);
-        drawFittedTextPixelAligned (g, getValueText(), valueArea, juce::Justification::centred, 1, 0.8f);
-    }
-}
+void Knob::paint (juce::Graphics& g) { paintKnob (g, *this); }
 
 //==============================================================================
 std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
@@ -628,10 +411,7 @@ juce::String Knob::ValueInterface::getCurrentValueAsString() const { return knob
 
 void Knob::ValueInterface::setValue (double newValue) { knob.setNormalised ((float) newValue, false); }
 
-void Knob::ValueInterface::setValueAsString (const juce::String& newValue)
-{
-    knob.setNormalised (knob.parameter.getValueForText (newValue), false);
-}
+void Knob::ValueInterface::setValueAsString (const juce::String& newValue) { knob.applyText (newValue); }
 
 juce::AccessibilityValueInterface::AccessibleValueRange Knob::ValueInterface::getRange() const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/Accent.h"
-#include "editor/AnimatedValue.h"
-#include "editor/FrameDelta.h"
-#include "editor/JuceCompat.h"
+#include "editor/paint/Accent.h"
+#include "editor/paint/AnimatedValue.h"
+#include "editor/paint/FrameDelta.h"
+#include "editor/platform/FrameClock.h"
 #include "widgets/WheelSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,7 +58,9 @@ public:
 
     /** The one value setter: limits v to 0..1, passes it through snap (limited again) and sets it, as
         part of the open gesture or as one complete gesture of its own. A non-finite value (or snap
-        result) sets nothing; returns whether a value was set.
+        result) sets nothing, nor does anything on a disabled knob, nor a complete gesture while a
+        drag is open (the drag owns the parameter until the mouse is released); returns whether a
+        value was set.
     */
     bool setNormalised (float v, bool inGesture);
 
@@ -91,7 +93,8 @@ public:
     juce::Rectangle<int> getCaptionArea() const noexcept { return captionArea; }
     juce::Rectangle<int> getValueArea() const noexcept { return valueArea; }
 
-    /** The knob's value for screen readers: normalised 0..1 in steps of 0.01, settable. */
+    /** The knob's value for screen readers: normalised 0..1 in steps of 0.01, settable; a text is
+        checked as a typed one is (applyText). */
     class ValueInterface : public juce::AccessibilityValueInterface
     {
     public:
@@ -155,14 +158,9 @@ private:
 
     void parameterChanged (float denormalisedValue);
     void showMenu();
-    void menuItemChosen (int result);
     void showTextEntry();
     void closeTextEntryLater (juce::TextEditor* editor);
     void endDrag();
-    void stepWheel (int notches, bool fine);
-    void paintDial (juce::Graphics& g, int skin);
-    void paintText (juce::Graphics& g, int skin);
-    void paintCaptionAndValue (juce::Graphics& g, float captionSize, float valueSize);
 
     float value = 0.0f;
     FrameDelta frameDelta;

@@ -1,8 +1,8 @@
 #include "widgets/KnobDials.h"
 
-#include "editor/Icons.h"
-#include "editor/Shadows.h"
-#include "editor/Skins.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Shadows.h"
+#include "editor/paint/Skins.h"
 #include "widgets/Knob.h"
 
 #include <cmath>
@@ -104,23 +104,9 @@ namespace
                                    highlight.translated (0.55f * r, 0.0f)));
         g.fillRect (square);
     }
-} // namespace
 
-void paintVeskDial (juce::Graphics& g, juce::Point<float> centre, float radius, float value, bool ticks,
-                    float hover)
-{
-    const auto s = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.5f);
-    const juce::Point<float> c (std::round (centre.x * s) / s, std::round (centre.y * s) / s);
-    const auto r = juce::jmax (std::round (radius * s), 1.0f) / s;
-
-    const auto theta = (juce::jlimit (0.0f, 1.0f, finiteOrZero (value)) * 270.0f - 135.0f) * degrees;
-    const auto diameter = 2.0f * r;
-    const auto x0 = c.x - r, y0 = c.y - r;
-    const auto depth = juce::jmax (3.0f, 0.16f * r);
-    const auto u = along (theta);
-    const juce::Point<float> n (std::cos (theta), std::sin (theta));
-
-    if (ticks)
+    /** The eleven dots around the vesk dial, on its wall's level. */
+    void paintVeskTicks (juce::Graphics& g, juce::Point<float> c, float r, float depth)
     {
         for (int k = 0; k <= 10; ++k)
         {
@@ -134,92 +120,148 @@ void paintVeskDial (juce::Graphics& g, juce::Point<float> centre, float radius, 
         }
     }
 
-    juce::Path shadow;
-    shadow.addEllipse (juce::Rectangle<float> (2.1f * r, 1.9f * r)
-                           .withCentre ({ c.x + 0.22f * r, c.y + 0.42f * r + depth }));
-    drawShadowCached (g, shadow, juce::Colours::black.withAlpha (0.7f),
-                      juce::jmax (2, juce::roundToInt (0.4f * r)), {}, "knob");
-
-    g.setColour (juce::Colours::black.withAlpha (0.22f));
-    g.fillEllipse (circle (x0 - 1.4f, y0 + depth - 0.6f, diameter + 3.6f));
-    g.setColour (juce::Colours::black.withAlpha (0.32f));
-    g.fillEllipse (circle (x0 - 0.6f, y0 + depth - 0.1f, diameter + 2.0f));
-    g.setColour (juce::Colours::black.withAlpha (0.55f));
-    g.fillEllipse (circle (x0, y0 + depth + 0.3f, diameter + 0.6f));
-
-    juce::ColourGradient wall (juce::Colour (0xffd8d8dc), c.x - r, 0.0f, juce::Colour (0xff3e3e44), c.x + r,
-                               0.0f, false);
-    wall.addColour (0.3, juce::Colour (0xffa4a4aa));
-    wall.addColour (0.75, juce::Colour (0xff5e5e64));
-    g.setGradientFill (wall);
-    g.fillEllipse (circle (x0, y0 + depth, diameter));
-    g.fillRect (juce::Rectangle<float> (c.x - r, c.y, diameter, depth));
-
-    g.setGradientFill ({ juce::Colours::transparentBlack, 0.0f, c.y,
-                         juce::Colour (0xff0a0a0e).withAlpha (0.45f), 0.0f, c.y + depth + r, false });
-    g.fillEllipse (circle (x0, y0 + depth, diameter));
-
-    auto face = radial (juce::Colour (0xfffbfbfc), { c.x - 0.35f * r, c.y - 0.4f * r },
-                        juce::Colour (0xffc2c2c8), { c.x + 0.7f * r, c.y + 0.7f * r });
-    face.addColour (0.6, juce::Colour (0xffe4e4e8));
-    g.setGradientFill (face);
-    g.fillEllipse (circle (x0, y0, diameter));
-
-    paintVeskGroove (g, c, r, u, n);
-
-    const auto edge = std::sqrt (juce::jmax (r * r - (0.36f * r) * (0.36f * r), 0.0f));
-    g.setColour (juce::Colours::white.withAlpha (0.7f));
-    for (const auto side : { 1.0f, -1.0f })
+    /** The vesk dial's cast shadow, its wall of the given depth below the face, and the face. */
+    void paintVeskBody (juce::Graphics& g, juce::Point<float> c, float r, float depth)
     {
-        const auto m = c + n * (0.36f * r * side);
-        g.drawLine ({ m + u * edge, m - u * edge }, 1.0f);
+        const auto diameter = 2.0f * r;
+        const auto x0 = c.x - r, y0 = c.y - r;
+
+        juce::Path shadow;
+        shadow.addEllipse (juce::Rectangle<float> (2.1f * r, 1.9f * r)
+                               .withCentre ({ c.x + 0.22f * r, c.y + 0.42f * r + depth }));
+        drawShadowCached (g, shadow, juce::Colours::black.withAlpha (0.7f),
+                          juce::jmax (2, juce::roundToInt (0.4f * r)), {}, "knob");
+
+        g.setColour (juce::Colours::black.withAlpha (0.22f));
+        g.fillEllipse (circle (x0 - 1.4f, y0 + depth - 0.6f, diameter + 3.6f));
+        g.setColour (juce::Colours::black.withAlpha (0.32f));
+        g.fillEllipse (circle (x0 - 0.6f, y0 + depth - 0.1f, diameter + 2.0f));
+        g.setColour (juce::Colours::black.withAlpha (0.55f));
+        g.fillEllipse (circle (x0, y0 + depth + 0.3f, diameter + 0.6f));
+
+        juce::ColourGradient wall (juce::Colour (0xffd8d8dc), c.x - r, 0.0f, juce::Colour (0xff3e3e44),
+                                   c.x + r, 0.0f, false);
+        wall.addColour (0.3, juce::Colour (0xffa4a4aa));
+        wall.addColour (0.75, juce::Colour (0xff5e5e64));
+        g.setGradientFill (wall);
+        g.fillEllipse (circle (x0, y0 + depth, diameter));
+        g.fillRect (juce::Rectangle<float> (c.x - r, c.y, diameter, depth));
+
+        g.setGradientFill ({ juce::Colours::transparentBlack, 0.0f, c.y,
+                             juce::Colour (0xff0a0a0e).withAlpha (0.45f), 0.0f, c.y + depth + r, false });
+        g.fillEllipse (circle (x0, y0 + depth, diameter));
+
+        auto face = radial (juce::Colour (0xfffbfbfc), { c.x - 0.35f * r, c.y - 0.4f * r },
+                            juce::Colour (0xffc2c2c8), { c.x + 0.7f * r, c.y + 0.7f * r });
+        face.addColour (0.6, juce::Colour (0xffe4e4e8));
+        g.setGradientFill (face);
+        g.fillEllipse (circle (x0, y0, diameter));
     }
 
-    g.setColour (juce::Colour (0xff282830).withAlpha (0.45f + 0.15f * hover));
-    g.drawEllipse (circle (x0 + 0.5f, y0 + 0.5f, diameter - 1.0f), 1.0f);
+    /** The vesk dial's groove edges, its rim (darker with hover) and the painted pointer along u. */
+    void paintVeskPointer (juce::Graphics& g, juce::Point<float> c, float r, juce::Point<float> u,
+                           juce::Point<float> n, float hover)
+    {
+        const auto edge = std::sqrt (juce::jmax (r * r - (0.36f * r) * (0.36f * r), 0.0f));
+        g.setColour (juce::Colours::white.withAlpha (0.7f));
+        for (const auto side : { 1.0f, -1.0f })
+        {
+            const auto m = c + n * (0.36f * r * side);
+            g.drawLine ({ m + u * edge, m - u * edge }, 1.0f);
+        }
 
-    const auto w = juce::jmax (2.4f, 0.11f * r);
-    const auto pointer = line (c + u * (0.14f * r), c + u * (r - 2.6f));
-    g.setColour (juce::Colour (0xff14141a).withAlpha (0.25f));
-    g.strokePath (pointer, roundStroke (w + 1.4f));
-    g.setColour (juce::Colour (0xff0c0c0e));
-    g.strokePath (pointer, roundStroke (w));
+        g.setColour (juce::Colour (0xff282830).withAlpha (0.45f + 0.15f * hover));
+        g.drawEllipse (circle (c.x - r + 0.5f, c.y - r + 0.5f, 2.0f * r - 1.0f), 1.0f);
 
-    const auto c2 = c - n * (w / 2.0f + 0.9f);
-    g.setColour (juce::Colours::white.withAlpha (0.6f));
-    g.drawLine ({ c2 + u * (0.16f * r), c2 + u * (r - 3.6f) }, 0.7f);
+        const auto w = juce::jmax (2.4f, 0.11f * r);
+        const auto pointer = line (c + u * (0.14f * r), c + u * (r - 2.6f));
+        g.setColour (juce::Colour (0xff14141a).withAlpha (0.25f));
+        g.strokePath (pointer, roundStroke (w + 1.4f));
+        g.setColour (juce::Colour (0xff0c0c0e));
+        g.strokePath (pointer, roundStroke (w));
+
+        const auto c2 = c - n * (w / 2.0f + 0.9f);
+        g.setColour (juce::Colours::white.withAlpha (0.6f));
+        g.drawLine ({ c2 + u * (0.16f * r), c2 + u * (r - 3.6f) }, 0.7f);
+    }
+
+    /** What the instrument and studio dials read of their knob. */
+    struct DialFrame
+    {
+        explicit DialFrame (const Knob& knob)
+            : palette (currentPalette())
+            , radius (knob.getDialArea().getWidth() / 2.0f)
+            , centre (knob.getDialArea().getCentre())
+            , hover (knob.hoverAnim.current)
+            , drag (knob.dragAnim.current)
+        {
+        }
+
+        const Palette& palette;
+        const float radius;
+        const juce::Point<float> centre;
+        const float hover, drag;
+    };
+
+    /** The instrument dial's eleven dots, lit in the on colour over the range from the knob's origin to
+        its value. */
+    void paintInstrumentTicks (juce::Graphics& g, const DialFrame& f, const Knob& knob, juce::Colour on)
+    {
+        const auto& p = f.palette;
+        const auto R = f.radius;
+        const auto v = finiteOrZero (knob.valueAnim.current);
+        const auto origin = knob.style == Knob::Style::bipolar ? 0.5f : 0.0f;
+        const auto litFrom = juce::jmin (v, origin), litTo = juce::jmax (v, origin);
+
+        for (int k = 0; k <= 10; ++k)
+        {
+            const auto t = 0.1f * (float) k;
+            const auto outside = t < litFrom ? litFrom - t : (t > litTo ? t - litTo : 0.0f);
+            const auto lit = juce::jlimit (0.0f, 1.0f, 1.0f - outside / 0.05f);
+            const auto major = k % 5 == 0;
+            const auto z = major ? juce::jmax (3.4f, 0.068f * R) : juce::jmax (2.6f, 0.05f * R);
+            const auto off = p.textQuaternary.interpolatedWith (p.textSecondary,
+                                                                0.18f + 0.22f * juce::jmax (f.hover, f.drag));
+            g.setColour (off.interpolatedWith (on, lit));
+            g.fillEllipse (
+                circleAround (f.centre + along ((t * 270.0f - 135.0f) * degrees) * (R - z / 2.0f - 0.5f), z));
+        }
+    }
+} // namespace
+
+void paintVeskDial (juce::Graphics& g, juce::Point<float> centre, float radius, float value, bool ticks,
+                    float hover)
+{
+    const auto s = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.5f);
+    const juce::Point<float> c (std::round (centre.x * s) / s, std::round (centre.y * s) / s);
+    const auto r = juce::jmax (std::round (radius * s), 1.0f) / s;
+
+    const auto theta = (juce::jlimit (0.0f, 1.0f, finiteOrZero (value)) * 270.0f - 135.0f) * degrees;
+    const auto depth = juce::jmax (3.0f, 0.16f * r);
+    const auto u = along (theta);
+    const juce::Point<float> n (std::cos (theta), std::sin (theta));
+
+    if (ticks)
+        paintVeskTicks (g, c, r, depth);
+
+    paintVeskBody (g, c, r, depth);
+    paintVeskGroove (g, c, r, u, n);
+    paintVeskPointer (g, c, r, u, n, hover);
 }
 
 void paintInstrumentDial (juce::Graphics& g, const Knob& knob, float angle)
 {
-    const auto& p = currentPalette();
-    const auto area = knob.getDialArea();
-    const auto R = area.getWidth() / 2.0f;
-    const auto c = area.getCentre();
-    const auto h = knob.hoverAnim.current;
-    const auto q = knob.dragAnim.current;
-    const auto v = finiteOrZero (knob.valueAnim.current);
+    const DialFrame f (knob);
+    const auto& p = f.palette;
+    const auto R = f.radius;
+    const auto c = f.centre;
+    const auto h = f.hover;
+    const auto q = f.drag;
     const auto u = along (finiteOrZero (angle));
     const auto large = knob.size == Knob::Size::large, small = knob.size == Knob::Size::small;
 
     const auto ink = lightInk (knob.accentOverride.value_or (p.accent));
-
-    const auto origin = knob.style == Knob::Style::bipolar ? 0.5f : 0.0f;
-    const auto litFrom = juce::jmin (v, origin), litTo = juce::jmax (v, origin);
-
-    for (int k = 0; k <= 10; ++k)
-    {
-        const auto t = 0.1f * (float) k;
-        const auto outside = t < litFrom ? litFrom - t : (t > litTo ? t - litTo : 0.0f);
-        const auto lit = juce::jlimit (0.0f, 1.0f, 1.0f - outside / 0.05f);
-        const auto major = k % 5 == 0;
-        const auto z = major ? juce::jmax (3.4f, 0.068f * R) : juce::jmax (2.6f, 0.05f * R);
-        const auto off =
-            p.textQuaternary.interpolatedWith (p.textSecondary, 0.18f + 0.22f * juce::jmax (h, q));
-        const auto on = large ? ink.darker (0.2f) : p.text;
-        g.setColour (off.interpolatedWith (on, lit));
-        g.fillEllipse (circleAround (c + along ((t * 270.0f - 135.0f) * degrees) * (R - z / 2.0f - 0.5f), z));
-    }
+    paintInstrumentTicks (g, f, knob, large ? ink.darker (0.2f) : p.text);
 
     const auto a = small ? 0.7f * R : 0.75f * R;
     const auto body = circleAround (c, 2.0f * a);
@@ -262,12 +304,12 @@ void paintInstrumentDial (juce::Graphics& g, const Knob& knob, float angle)
 
 void paintStudioDial (juce::Graphics& g, const Knob& knob, float angle)
 {
-    const auto& p = currentPalette();
-    const auto area = knob.getDialArea();
-    const auto R = area.getWidth() / 2.0f;
-    const auto c = area.getCentre();
-    const auto h = knob.hoverAnim.current;
-    const auto q = knob.dragAnim.current;
+    const DialFrame f (knob);
+    const auto& p = f.palette;
+    const auto R = f.radius;
+    const auto c = f.centre;
+    const auto h = f.hover;
+    const auto q = f.drag;
     const auto theta = finiteOrZero (angle);
     const auto u = along (theta);
     const auto accent = knob.accentOverride.value_or (p.accent);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/DeviceLayer.h"
-#include "editor/Finish.h"
-#include "editor/FrameDelta.h"
-#include "editor/JuceCompat.h"
-#include "editor/PeakHoldMeter.h"
-#include "editor/PlateCache.h"
+#include "editor/paint/DeviceLayer.h"
+#include "editor/paint/Finish.h"
+#include "editor/paint/FrameDelta.h"
+#include "editor/paint/PlateCache.h"
+#include "editor/platform/FrameClock.h"
+#include "widgets/PeakHoldMeter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #include "widgets/PearlKey.h"
 
-#include "editor/Icons.h"
-#include "editor/Panels.h"
-#include "editor/Shadows.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Shadows.h"
 #include "widgets/PressHandler.h"
 
 namespace tamber::vesk
@@ -20,6 +20,8 @@ PearlKey::~PearlKey() = default;
 
 void PearlKey::press()
 {
+    if (! isEnabled())
+        return;
     if (onClick)
         onClick();
     repaint();
@@ -37,11 +39,7 @@ void PearlKey::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void PearlKey::mouseDown (const juce::MouseEvent&)
-{
-    if (isEnabled())
-        press();
-}
+void PearlKey::mouseDown (const juce::MouseEvent&) { press(); }
 
 bool PearlKey::keyPressed (const juce::KeyPress& key)
 {

@@ -1,10 +1,10 @@
 #include "widgets/SegmentSwitch.h"
 
-#include "editor/Fonts.h"
-#include "editor/Panels.h"
-#include "editor/Skin.h"
-#include "editor/Skins.h"
-#include "editor/TextPainters.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Skin.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/TextPainters.h"
 #include "widgets/PressHandler.h"
 #include "widgets/TextValue.h"
 
@@ -78,6 +78,9 @@ void SegmentSwitch::mouseDown (const juce::MouseEvent& e)
 
 bool SegmentSwitch::keyPressed (const juce::KeyPress& key)
 {
+    if (! isEnabled())
+        return false;
+
     const auto n = segments.size();
     const auto code = key.getKeyCode();
 

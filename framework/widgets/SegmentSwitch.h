@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/CachedDropShadow.h"
-#include "editor/Finish.h"
+#include "editor/paint/CachedDropShadow.h"
+#include "editor/paint/Finish.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,7 +37,6 @@ public:
 
     int getSelected() const noexcept { return selected; }
     int getNumSegments() const noexcept { return segments.size(); }
-    const juce::StringArray& getSegments() const noexcept { return segments; }
 
     /** Told the index the user picked. */
     std::function<void (int)> onSelect;

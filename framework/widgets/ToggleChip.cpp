@@ -1,11 +1,11 @@
 #include "widgets/ToggleChip.h"
 
-#include "editor/Fonts.h"
-#include "editor/Icons.h"
-#include "editor/Panels.h"
-#include "editor/Skins.h"
-#include "editor/TextPainters.h"
-#include "editor/TextTransforms.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Panels.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/TextPainters.h"
+#include "editor/paint/TextTransforms.h"
 #include "widgets/PressHandler.h"
 
 namespace tamber
@@ -101,13 +101,13 @@ void ToggleChip::paint (juce::Graphics& g)
     const auto& p = currentPalette();
     const auto h = hoverAnim.current;
     const auto f = onAnim.current;
-    const auto onColour = redWhenOn ? p.red : (p.skin == 0 ? p.strongAccent() : p.accent.primary);
+    const auto onColour = redWhenOn ? p.red : (p.isInstrumentSkin() ? p.strongAccent() : p.accent.primary);
 
     const auto disabled = ! isEnabled();
     if (disabled)
         g.beginTransparencyLayer (0.4f);
 
-    if (p.skin == 0)
+    if (p.isInstrumentSkin())
         paintKey (g, onColour, h, f);
     else
         paintPill (g, onColour, h, f);
@@ -216,7 +216,12 @@ void ToggleChip::paintKey (juce::Graphics& g, juce::Colour onColour, float h, fl
 std::unique_ptr<juce::AccessibilityHandler> ToggleChip::createAccessibilityHandler()
 {
     return pressHandler (
-        *this, juce::AccessibilityRole::toggleButton, [this] { toggle(); },
+        *this, juce::AccessibilityRole::toggleButton,
+        [this]
+        {
+            if (isEnabled())
+                toggle();
+        },
         [this]
         {
             auto state = juce::AccessibleState().withCheckable();

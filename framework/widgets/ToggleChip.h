@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/AnimatedValue.h"
-#include "editor/FrameDelta.h"
-#include "editor/JuceCompat.h"
+#include "editor/paint/AnimatedValue.h"
+#include "editor/paint/FrameDelta.h"
+#include "editor/platform/FrameClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

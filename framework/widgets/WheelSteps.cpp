@@ -45,13 +45,54 @@ namespace
 
 int takeNotches (float delta, float& remainder)
 {
+    if (! std::isfinite (delta))
+        return 0;
+
     if ((remainder > 0.0f && delta < 0.0f) || (remainder < 0.0f && delta > 0.0f))
         remainder = 0.0f;
 
     const auto n = delta / notch + remainder;
+    if (std::abs (n) > (float) maxNotches)
+    {
+        remainder = 0.0f;
+        return n > 0.0f ? maxNotches : -maxNotches;
+    }
+
     const auto whole = std::trunc (n);
     remainder = n - whole;
     return (int) whole;
+}
+
+float stepNormalised (const juce::RangedAudioParameter& parameter, const WheelStep& step, float fallbackStep,
+                      float from, int notches, bool fine)
+{
+    constexpr int maxAttempts = 64;
+    const auto direction = notches > 0 ? 1 : -1;
+    const auto& range = parameter.getNormalisableRange();
+    auto f = from;
+
+    for (int n = 0; n < std::abs (notches); ++n)
+    {
+        auto g = f;
+        if (step)
+        {
+            auto x = parameter.convertFrom0to1 (f);
+            for (int attempt = 0; attempt < maxAttempts && std::abs (g - f) < 0.000001f; ++attempt)
+            {
+                const auto y = juce::jlimit (range.start, range.end, step (x, direction, fine));
+                if (y == x)
+                    break;
+                g = parameter.convertTo0to1 (y);
+                x = y;
+            }
+        }
+        else
+        {
+            g = f + (float) direction * fallbackStep * (fine ? 0.125f : 1.0f);
+        }
+        f = juce::jlimit (0.0f, 1.0f, g);
+    }
+    return f;
 }
 
 WheelStep linear (float step)

@@ -25,11 +25,24 @@ inline constexpr float notch = 0.234375f;
 inline constexpr float notch = 0.1953125f;
 #endif
 
+/** The most notches one wheel event gives, however far it claims the wheel turned. */
+inline constexpr int maxNotches = 64;
+
 /** Whole notches in a wheel delta plus the remainder carried from earlier events, truncated toward
     zero; the fraction left over goes back into the remainder. A delta against the remainder's
-    direction drops the remainder first.
+    direction drops the remainder first. A non-finite delta gives none and leaves the remainder as it
+    was; a delta of more than maxNotches gives maxNotches and drops the remainder.
 */
 int takeNotches (float delta, float& remainder);
+
+/** The parameter's normalised value after the notches (their sign gives the direction) from the
+    normalised value from, limited to 0..1. With a step function each notch takes one step on the
+    parameter's values, taken again from where it lands while the normalised value does not move (so
+    that quantised parameters still move; at most 64 attempts a notch); without one each notch moves
+    by fallbackStep, an eighth of it when fine.
+*/
+float stepNormalised (const juce::RangedAudioParameter& parameter, const WheelStep& step, float fallbackStep,
+                      float from, int notches, bool fine);
 
 /** Steps to the next multiple of step (of step x 0.2 when fine); a value within 0.001 steps of a
     multiple counts as on it.

@@ -1,9 +1,11 @@
 #include "editor/OstrelEditor.h"
 
-#include "editor/Layout.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Layout.h"
+#include "editor/paint/UiSettings.h"
 #include "engine/OstrelProcessor.h"
 #include "widgets/FinishChoice.h"
+
+#include <cmath>
 
 namespace ostrel
 {
@@ -14,6 +16,14 @@ namespace
         auto* parameter = p.apvts.getParameter (id);
         jassert (parameter != nullptr);
         return *parameter;
+    }
+
+    /** The band the state last had selected, read as a number (a state restored from XML holds it
+        as text), not-a-number as 0, limited to the bands. */
+    int storedBand (const juce::ValueTree& state)
+    {
+        const auto band = (double) state.getProperty (ostrelSelected, 0);
+        return std::isfinite (band) ? (int) juce::jlimit (0.0, (double) (numBands - 1), band) : 0;
     }
 } // namespace
 
@@ -61,7 +71,7 @@ OstrelEditor::OstrelEditor (OstrelProcessor& processorToUse)
         menu.addSubMenu ("Spectrum", screen.analyzer.createSettingsMenu(), true);
     };
 
-    selectBand (juce::jlimit (0, numBands - 1, (int) compressor.apvts.state.getProperty (ostrelSelected, 0)));
+    selectBand (storedBand (compressor.apvts.state));
 
     finishSetup();
 }

@@ -2,7 +2,7 @@
 
 #include "editor/OstrelPlate.h"
 #include "editor/OstrelScreen.h"
-#include "editor/TamberEditor.h"
+#include "editor/shell/TamberEditor.h"
 #include "widgets/Knob.h"
 #include "widgets/OutputStrip.h"
 

@@ -1,11 +1,11 @@
 #include "editor/OstrelPlate.h"
 
 #include "editor/BandNames.h"
-#include "editor/Icons.h"
-#include "editor/Layout.h"
-#include "editor/PlatePainter.h"
-#include "editor/TextPainters.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Layout.h"
+#include "editor/paint/PlatePainter.h"
+#include "editor/paint/TextPainters.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/NamedOperation.h"
 #include "widgets/WheelSteps.h"
 
@@ -77,6 +77,28 @@ namespace
     };
     constexpr int ratioKnob = 1;
 
+    // The help texts of the mode dropdowns, one a choice.
+    const char* const phaseHelp[] = {
+        "Phase Dynamic: the signal is untouched until a band acts (no crossover phase shift, no "
+        "latency)",
+        "Phase Crossover: classic Linkwitz-Riley split, no latency, but it turns the phase about "
+        "180 degrees at each crossover, also at Mix 0. Not for one mic of several (snare with "
+        "overheads): use Dynamic or Linear there",
+        "Phase Linear: the same split with no phase turn (the bands sum back to the input). Adds "
+        "about 96 ms of latency (the host compensates it); low bass notes get a little pre-echo "
+        "when a band works hard"
+    };
+    const char* const slopeHelp[] = {
+        "Shelf slope 12 dB/oct (Dynamic mode): gentle, but narrow bands reach only part of their "
+        "reduction and Gain",
+        "Shelf slope 24 dB/oct (Dynamic mode): steeper, narrow bands keep more of their reduction "
+        "and Gain"
+    };
+    const char* const detectionHelp[] = {
+        "Detection Peak: the bands react to peaks (fast, precise)",
+        "Detection RMS: the bands react to average level (smoother, less distortion on bass)"
+    };
+
     const char* const soloIconPath =
         "M16.2 7.6 C15.4 5.9 13.9 5 12 5 C9.6 5 7.9 6.4 7.9 8.4 C7.9 12.9 16.2 11.2 "
         "16.2 15.7 C16.2 17.8 14.4 19 12 19 C9.9 19 8.4 18 7.7 16.3";
@@ -123,26 +145,12 @@ OstrelPlate::OstrelPlate (OstrelProcessor& p)
     , bypassKey (tamber::powerIcon(), "Bypass band")
     , sidechainSwitch ({ "OFF", "ON" }, "External sidechain")
     , processor (p)
-    , phaseAttachment (
-          phaseBox, choiceParameter (p, ParamIDs::phaseMode), &p.undoManager,
-          { "Phase Dynamic: the signal is untouched until a band acts (no crossover phase shift, no "
-            "latency)",
-            "Phase Crossover: classic Linkwitz-Riley split, no latency, but it turns the phase about "
-            "180 degrees at each crossover, also at Mix 0. Not for one mic of several (snare with "
-            "overheads): use Dynamic or Linear there",
-            "Phase Linear: the same split with no phase turn (the bands sum back to the input). Adds "
-            "about 96 ms of latency (the host compensates it); low bass notes get a little pre-echo "
-            "when a band works hard" })
-    , slopeAttachment (
-          slopeBox, choiceParameter (p, ParamIDs::slope), &p.undoManager,
-          { "Shelf slope 12 dB/oct (Dynamic mode): gentle, but narrow bands reach only part of their "
-            "reduction and Gain",
-            "Shelf slope 24 dB/oct (Dynamic mode): steeper, narrow bands keep more of their reduction "
-            "and Gain" })
-    , detectionAttachment (
-          detectionBox, choiceParameter (p, ParamIDs::detection), &p.undoManager,
-          { "Detection Peak: the bands react to peaks (fast, precise)",
-            "Detection RMS: the bands react to average level (smoother, less distortion on bass)" })
+    , phaseAttachment (phaseBox, choiceParameter (p, ParamIDs::phaseMode), &p.undoManager,
+                       juce::StringArray (phaseHelp, juce::numElementsInArray (phaseHelp)))
+    , slopeAttachment (slopeBox, choiceParameter (p, ParamIDs::slope), &p.undoManager,
+                       juce::StringArray (slopeHelp, juce::numElementsInArray (slopeHelp)))
+    , detectionAttachment (detectionBox, choiceParameter (p, ParamIDs::detection), &p.undoManager,
+                           juce::StringArray (detectionHelp, juce::numElementsInArray (detectionHelp)))
     , sidechainAttachment (sidechainSwitch, *p.apvts.getParameter (ParamIDs::externalSc), &p.undoManager)
 {
     const auto finishOfPlate = [this] { return finish(); };
@@ -179,6 +187,20 @@ OstrelPlate::OstrelPlate (OstrelProcessor& p)
     bypassKey.onClick = [this]
     { toggle (*processor.bandParams[currentBand].bypass, "Bypass band", "Enable band"); };
 
+    addBandKnobs();
+
+    for (auto* c : std::initializer_list<juce::Component*> { &bandSwitch, &soloKey, &bypassKey, &phaseBox,
+                                                             &slopeBox, &detectionBox, &sidechainSwitch })
+        addAndMakeVisible (c);
+
+    showBand (0);
+    startTimerHz (15);
+}
+
+OstrelPlate::~OstrelPlate() { stopTimer(); }
+
+void OstrelPlate::addBandKnobs()
+{
     for (int band = 0; band < numBands; ++band)
     {
         for (int j = 0; j < knobsPerBand; ++j)
@@ -205,16 +227,7 @@ OstrelPlate::OstrelPlate (OstrelProcessor& p)
             tamber::setHelp (*knob, bandNames[band] + juce::String (spec.help));
         }
     }
-
-    for (auto* c : std::initializer_list<juce::Component*> { &bandSwitch, &soloKey, &bypassKey, &phaseBox,
-                                                             &slopeBox, &detectionBox, &sidechainSwitch })
-        addAndMakeVisible (c);
-
-    showBand (0);
-    startTimerHz (15);
 }
-
-OstrelPlate::~OstrelPlate() { stopTimer(); }
 
 Finish OstrelPlate::finish() const { return currentFinish ? currentFinish() : Finish::purple; }
 

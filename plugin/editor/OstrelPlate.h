@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/Finish.h"
-#include "editor/PlateCache.h"
+#include "editor/paint/Finish.h"
+#include "editor/paint/PlateCache.h"
 #include "engine/OstrelProcessor.h"
 #include "widgets/ChoiceAttachment.h"
 #include "widgets/GlassDropdown.h"
@@ -68,6 +68,8 @@ public:
 
 private:
     void timerCallback() override;
+    /** Each band's five knobs, hidden until showBand shows the band's. */
+    void addBandKnobs();
     tamber::vesk::Finish finish() const;
     void toggle (juce::RangedAudioParameter& parameter, const char* nameWhenOff, const char* nameWhenOn);
 

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "editor/DeviceLayer.h"
-#include "editor/FrameDelta.h"
-#include "editor/JuceCompat.h"
-#include "editor/PhysicalPixelCopy.h"
-#include "editor/SpectrumAnalyzer.h"
+#include "editor/analyzer/SpectrumAnalyzer.h"
+#include "editor/paint/FrameDelta.h"
+#include "editor/platform/FrameClock.h"
+#include "editor/screen/HandleInteraction.h"
+#include "editor/screen/ScreenGeometry.h"
+#include "editor/screen/ScreenHandle.h"
+#include "editor/screen/ScreenMeters.h"
+#include "editor/screen/ScreenPainter.h"
+#include "editor/screen/ScreenParameters.h"
 #include "engine/OstrelProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
-#include <deque>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace ostrel
 {
@@ -22,57 +22,19 @@ namespace ostrel
     output, the three crossovers as vertical lines with circles and each band's threshold as a
     dashed line with a diamond, over four band columns with live gain-reduction bars. Crossovers
     are dragged sideways, thresholds up and down, both wheeled and double-clicked to their
-    defaults; a click on a column selects its band. Message thread only. */
+    defaults; a click on a column selects its band. Message thread only.
+
+    The screen wires its parts together, keeps the help text and repaints only what the plate leaves
+    visible; the parts do the rest: ScreenGeometry maps and hit-tests, ScreenParameters binds the
+    thresholds and crossovers, HandleInteraction turns the mouse into gestures, ScreenMeters smooths
+    the meters and tells what moved, ScreenPainter paints. */
 class OstrelScreen : public juce::Component
 {
 public:
-    enum class HandleKind
-    {
-        none = 0,
-        crossover = 1,
-        threshold = 2
-    };
-
-    /** A crossover (index 0..2) or a band's threshold (index 0..3); no handle is {none, -1}. */
-    struct Handle
-    {
-        HandleKind kind = HandleKind::none;
-        int index = -1;
-
-        bool operator== (const Handle& other) const { return kind == other.kind && index == other.index; }
-        bool operator!= (const Handle& other) const { return ! operator== (other); }
-    };
-
-    /** A displayed meter value gliding towards its input with a time constant. */
-    struct MeterSmoother
-    {
-        float value = 0.0f;
-        float target = 0.0f;
-        float timeMs = 40.0f;
-
-        /** Advances by dt seconds; true while the value moved. */
-        bool step (double dt);
-    };
-
-    /** The last 1.5 s of one band's gain reduction, for the readout of its deepest value. */
-    struct ReductionHistory
-    {
-        struct Sample
-        {
-            double time;
-            float gainReductionDb;
-        };
-
-        std::deque<Sample> samples;
-        double clock = 0.0;
-        double sinceReadout = 0.0;
-        float deepestDb = 0.0f;
-        bool valid = false;
-
-        /** Adds a frame's raw reduction and advances the clock; true when deepestDb was recomputed
-            and changed. */
-        bool add (float gainReductionDb, double dt);
-    };
+    using HandleKind = ScreenHandle::Kind;
+    using Handle = ScreenHandle;
+    using MeterSmoother = ScreenMeters::MeterSmoother;
+    using ReductionHistory = ScreenMeters::ReductionHistory;
 
     explicit OstrelScreen (OstrelProcessor& processor);
     ~OstrelScreen() override;
@@ -105,20 +67,19 @@ public:
     void updateMeters (double timestampSeconds);
 
     //==============================================================================
-    float getThresholdDb (int band) const { return thresholdDb[(size_t) band]; }
-    float getDrawnCrossoverHz (int crossover) const { return crossoverHz[(size_t) crossover]; }
-    float getDisplayedReductionDb (int band) const { return reductionSmoothers[(size_t) band].value; }
-    float getDisplayedLevelDb (int band) const { return levelSmoothers[(size_t) band].value; }
-    const juce::String& getReadout (int band) const { return readouts[(size_t) band]; }
+    float getThresholdDb (int band) const { return geometry.getThresholdDb (band); }
+    float getDrawnCrossoverHz (int crossover) const { return geometry.getDrawnCrossoverHz (crossover); }
+    float getDisplayedReductionDb (int band) const { return meters.getDisplayedReductionDb (band); }
+    float getDisplayedLevelDb (int band) const { return meters.getDisplayedLevelDb (band); }
+    const juce::String& getReadout (int band) const { return meters.getReadout (band); }
     /** The line under a band's name: "BYPASS", or the readout of its deepest reduction after
         "SOLO  " when it is soloed. */
-    juce::String getStatusText (int band) const;
+    juce::String getStatusText (int band) const { return meters.getStatusText (band); }
     /** A crossover's readout: "1.23 kHz", "12.3 kHz", "950 Hz". */
     static juce::String frequencyReadout (float hz);
-    float getPlateTop() const { return plateTop; }
-    Handle getHover() const { return hover; }
-    Handle getDrag() const { return drag; }
-    const juce::Image& getGridCache() const { return gridCache; }
+    float getPlateTop() const { return geometry.getPlateTop(); }
+    Handle getDrag() const { return handles.getDrag(); }
+    const juce::Image& getGridCache() const { return painter.getGridCache(); }
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
@@ -143,89 +104,16 @@ public:
     tamber::SpectrumAnalyzer analyzer;
 
 private:
-    void setCrossoverRaw (int crossover, float hz);
-    juce::RangedAudioParameter& thresholdParameter (int band) const { return *parameters[(size_t) band]; }
-    juce::RangedAudioParameter& crossoverParameter (int i) const { return *parameters[(size_t) (4 + i)]; }
-    juce::ParameterAttachment& attachmentOf (Handle h) const;
-    bool isSoloed (int band) const;
-    bool isBypassed (int band) const;
-
-    /** One band's meters as the screen shows them: the smoothed meters as they were when they last
-        moved past the repaint thresholds (or everything was repainted). Painting draws these, so that a
-        frame repaints just where they changed and every paint, partial or whole, agrees. */
-    struct ShownMeters
-    {
-        float barLength = 0.0f; // px
-        float levelDb = -66.0f;
-    };
-
-    ShownMeters metersNow (int band) const;
-    bool showsTick (int band, float levelDb) const;
-    juce::Rectangle<float> barArea (int band, float length) const;
-    juce::Rectangle<float> tickArea (int band, float levelDb) const;
-    juce::Rectangle<float> statusArea (int band, const juce::String& status) const;
     void repaintUncovered (const juce::RectangleList<int>& area);
 
-    void paintGrid (float scale);
-    void paintBandLabels (juce::Graphics& g);
-    void paintHandles (juce::Graphics& g);
-    void drawThresholdDiamond (juce::Graphics& g, juce::Point<float> centre, bool selected, bool hot);
-    void drawLabel (juce::Graphics& g, const juce::String& text, float x, float y, float alpha, float size,
-                    int justification, int weight, float minX, float maxX);
-    /** labelFont of the size and weight under the current skin, made once. */
-    const juce::Font& labelFontFor (float size, int weight) const;
-
     OstrelProcessor& processor;
-    juce::Rectangle<float> plotArea;
-    float plateTop = 400.0f;
-    float analyzerTopDb = 0.0f, analyzerBottomDb = 0.0f;
-    std::array<juce::RangedAudioParameter*, 7> parameters {};
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
-    std::array<float, numBands> thresholdDb {};
-    std::array<float, numCrossovers> crossoverHz {};
-    std::array<float, numCrossovers> crossoverRawHz {};
-    Handle hover, drag;
-    float dragStartPos = 0.0f;
-    float dragStartValue = 0.0f;
-    bool mouseInside = false;
-    float thresholdWheelCarry = 0.0f;
-    float crossoverWheelCarry = 0.0f;
-    std::array<MeterSmoother, numBands> reductionSmoothers;
-    std::array<MeterSmoother, numBands> levelSmoothers;
-    std::array<ReductionHistory, numBands> reductionHistory;
-    std::array<juce::String, numBands> readouts;
-    int soloBypassBits = -1; // two a band, as last repainted; -1 before the first frame
-    std::array<ShownMeters, numBands> shownMeters;
-    std::array<juce::String, numBands> shownStatus;
-    // What the grid is rendered for, and the texts of the keys built from it.
-    struct GridInputs
-    {
-        int width = -1, height = -1;
-        float scale = 0.0f, range = 0.0f;
-
-        bool operator!= (const GridInputs& other) const
-        {
-            return width != other.width || height != other.height || scale != other.scale ||
-                   range != other.range;
-        }
-    };
-
-    juce::Image gridCache;
-    juce::String gridCacheKey;
-    GridInputs gridInputs;
-    struct LabelFont
-    {
-        float size;
-        int weight, skin;
-        juce::Font font;
-    };
-    mutable std::vector<LabelFont> labelFonts;
-    juce::String gridKey, baseKey;
-    float baseLeft = 0.0f, baseRight = 0.0f;
-    std::shared_ptr<tamber::PhysicalPixelCopy> gridCopy; // the grid as it lands on the device's pixels
-    tamber::DeviceLayer base;                            // the grid with the selected band's highlight
+    ScreenGeometry geometry; // the plot area, the plate's top, the thresholds and the drawn crossovers
+    ScreenParameters parameters;
+    HandleInteraction handles;
+    ScreenMeters meters;
+    ScreenPainter painter;
     tamber::FrameDelta frameDelta;
-    tamber::FrameClock frameClock;
+    tamber::FrameClock frameClock; // last: it calls updateMeters
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelScreen)
 };

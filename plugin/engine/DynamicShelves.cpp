@@ -11,7 +11,7 @@ void DynamicShelves::prepare (double sampleRate, bool slope24)
     slopeMorph.setCurrentAndTargetValue (slope24 ? 1.0f : 0.0f);
 }
 
-void DynamicShelves::clear() noexcept
+void DynamicShelves::reset() noexcept
 {
     for (auto& s : shelves12)
         s.clearState();

@@ -28,7 +28,7 @@ public:
     void prepare (double sampleRate, bool slope24);
 
     /** Clears all nine sections' states. */
-    void clear() noexcept;
+    void reset() noexcept;
 
     /** Moves the shelves of each crossover to its frequency; gains and states stay. */
     void retune (const Frequencies& frequencies) noexcept;

@@ -256,81 +256,82 @@ void KernelDesigner::writeTargetSpectrum (int kernel) noexcept
 void KernelDesigner::runTransformStages (int firstStage, int endStage) noexcept
 {
     // Radix-2 decimation in time, positive exponent, unscaled; resumable after any stage.
+    for (int stage = firstStage; stage < endStage; ++stage)
+        runTransformStage (stage);
+}
+
 #if defined(__SSE2__)
-    // Two butterflies per register, with exactly the scalar arithmetic. std::complex<float> arrays may
-    // be read as interleaved floats.
+// Two butterflies per register, with exactly the scalar arithmetic. std::complex<float> arrays may be
+// read as interleaved floats.
+void KernelDesigner::runTransformStage (int stage) noexcept
+{
     auto* x = reinterpret_cast<float*> (designBuffer.data());
+
+    if (stage == 0)
+    {
+        // The only twiddle is 1.
+        for (int a = 0; a < firLength; a += 2)
+        {
+            const auto uv = _mm_loadu_ps (x + 2 * a);
+            const auto u = _mm_movelh_ps (uv, uv);
+            const auto v = _mm_movehl_ps (uv, uv);
+            _mm_storeu_ps (x + 2 * a, _mm_movelh_ps (_mm_add_ps (u, v), _mm_sub_ps (u, v)));
+        }
+
+        return;
+    }
+
     const auto* w = reinterpret_cast<const float*> (twiddles.data());
     const auto negateEven = _mm_setr_ps (-0.0f, 0.0f, -0.0f, 0.0f);
+    const auto half = 1 << stage;
+    const auto span = half << 1;
+    const auto stride = firLength >> (stage + 1);
 
-    for (int stage = firstStage; stage < endStage; ++stage)
+    for (int a = 0; a < firLength; a += span)
     {
-        const auto half = 1 << stage;
-        const auto span = half << 1;
-        const auto stride = firLength >> (stage + 1);
-
-        if (half == 1)
+        for (int j = 0; j < half; j += 2)
         {
-            // The only twiddle is 1.
-            for (int a = 0; a < firLength; a += 2)
-            {
-                const auto uv = _mm_loadu_ps (x + 2 * a);
-                const auto u = _mm_movelh_ps (uv, uv);
-                const auto v = _mm_movehl_ps (uv, uv);
-                _mm_storeu_ps (x + 2 * a, _mm_movelh_ps (_mm_add_ps (u, v), _mm_sub_ps (u, v)));
-            }
-
-            continue;
-        }
-
-        for (int a = 0; a < firLength; a += span)
-        {
-            for (int j = 0; j < half; j += 2)
-            {
-                auto* up = x + 2 * (a + j);
-                auto* vp = up + 2 * half;
-                auto tw =
-                    _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (w + 2 * j * stride));
-                tw = _mm_loadh_pi (tw, reinterpret_cast<const __m64*> (w + 2 * (j + 1) * stride));
-                const auto twRe = _mm_shuffle_ps (tw, tw, _MM_SHUFFLE (2, 2, 0, 0));
-                const auto twIm = _mm_shuffle_ps (tw, tw, _MM_SHUFFLE (3, 3, 1, 1));
-                const auto u = _mm_loadu_ps (up);
-                const auto v = _mm_loadu_ps (vp);
-                const auto vSwapped = _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1));
-                const auto vw =
-                    _mm_add_ps (_mm_mul_ps (v, twRe), _mm_xor_ps (_mm_mul_ps (vSwapped, twIm), negateEven));
-                _mm_storeu_ps (up, _mm_add_ps (u, vw));
-                _mm_storeu_ps (vp, _mm_sub_ps (u, vw));
-            }
+            auto* up = x + 2 * (a + j);
+            auto* vp = up + 2 * half;
+            auto tw = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (w + 2 * j * stride));
+            tw = _mm_loadh_pi (tw, reinterpret_cast<const __m64*> (w + 2 * (j + 1) * stride));
+            const auto twRe = _mm_shuffle_ps (tw, tw, _MM_SHUFFLE (2, 2, 0, 0));
+            const auto twIm = _mm_shuffle_ps (tw, tw, _MM_SHUFFLE (3, 3, 1, 1));
+            const auto u = _mm_loadu_ps (up);
+            const auto v = _mm_loadu_ps (vp);
+            const auto vSwapped = _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1));
+            const auto vw =
+                _mm_add_ps (_mm_mul_ps (v, twRe), _mm_xor_ps (_mm_mul_ps (vSwapped, twIm), negateEven));
+            _mm_storeu_ps (up, _mm_add_ps (u, vw));
+            _mm_storeu_ps (vp, _mm_sub_ps (u, vw));
         }
     }
-#else
-    auto* x = designBuffer.data();
-
-    for (int stage = firstStage; stage < endStage; ++stage)
-    {
-        const auto half = 1 << stage;
-        const auto span = half << 1;
-        const auto stride = firLength >> (stage + 1);
-
-        for (int a = 0; a < firLength; a += span)
-        {
-            for (int j = 0; j < half; ++j)
-            {
-                const auto w = twiddles[(size_t) (j * stride)];
-                auto& u = x[a + j];
-                auto& v = x[a + j + half];
-                const auto vr = v.real() * w.real() - v.imag() * w.imag();
-                const auto vi = v.real() * w.imag() + v.imag() * w.real();
-                const auto ur = u.real();
-                const auto ui = u.imag();
-                u = { ur + vr, ui + vi };
-                v = { ur - vr, ui - vi };
-            }
-        }
-    }
-#endif
 }
+#else
+void KernelDesigner::runTransformStage (int stage) noexcept
+{
+    auto* x = designBuffer.data();
+    const auto half = 1 << stage;
+    const auto span = half << 1;
+    const auto stride = firLength >> (stage + 1);
+
+    for (int a = 0; a < firLength; a += span)
+    {
+        for (int j = 0; j < half; ++j)
+        {
+            const auto w = twiddles[(size_t) (j * stride)];
+            auto& u = x[a + j];
+            auto& v = x[a + j + half];
+            const auto vr = v.real() * w.real() - v.imag() * w.imag();
+            const auto vi = v.real() * w.imag() + v.imag() * w.real();
+            const auto ur = u.real();
+            const auto ui = u.imag();
+            u = { ur + vr, ui + vi };
+            v = { ur - vr, ui - vi };
+        }
+    }
+}
+#endif
 
 void KernelDesigner::windowKernel (int kernel) noexcept
 {

@@ -69,7 +69,6 @@ public:
     int getDesignStepIndex() const noexcept { return designStepIndex; }
     Targets getCommittedTargets() const noexcept { return committedTargets; }
 
-    int getFirOrder() const noexcept { return firOrder; }
     int getFirLength() const noexcept { return firLength; }
     int getStagesPerStep() const noexcept { return stagesPerStep; }
     int getStepsPerKernel() const noexcept { return stepsPerKernel; }
@@ -84,6 +83,7 @@ private:
     void performDesignStep() noexcept;
     void writeTargetSpectrum (int kernel) noexcept;
     void runTransformStages (int firstStage, int endStage) noexcept;
+    void runTransformStage (int stage) noexcept;
     void windowKernel (int kernel) noexcept;
     void writePartitionSpectra (int set, int first, int end) noexcept;
 

@@ -1,8 +1,5 @@
 #include "engine/OstrelProcessor.h"
 
-#include "editor/OstrelEditor.h"
-#include "editor/Skins.h"
-
 #include <cmath>
 
 namespace ostrel
@@ -52,12 +49,6 @@ OstrelProcessor::OstrelProcessor()
 
 OstrelProcessor::~OstrelProcessor() = default;
 
-juce::AudioProcessorEditor* OstrelProcessor::createEditor()
-{
-    tamber::forcedSkin() = tamber::Skin::black;
-    return new OstrelEditor (*this);
-}
-
 //==============================================================================
 OstrelProcessor::Targets OstrelProcessor::orderedTargets() const noexcept
 {
@@ -91,7 +82,7 @@ void OstrelProcessor::prepareDsp (double sampleRate, int)
 void OstrelProcessor::resetDsp()
 {
     mainBank.reset();
-    shelves.clear();
+    shelves.reset();
     linearPhase.reset();
     keyPath.reset();
     detectors.reset();
@@ -134,7 +125,7 @@ void OstrelProcessor::setLinearActive (bool on)
     else
     {
         mainBank.reset();
-        shelves.clear();
+        shelves.reset();
     }
 
     // Entering, the output stays silent while the engine's delay line fills.
@@ -221,7 +212,7 @@ OstrelProcessor::BlockPlan OstrelProcessor::planBlock (const juce::AudioBuffer<f
         else if (phaseSwitch.isLinearActive())
             linearPhase.reset();
 
-        phaseSwitch.settle();
+        phaseSwitch.reset();
     }
 
     if (! phaseSwitch.isLinearActive())

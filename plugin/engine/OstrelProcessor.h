@@ -30,6 +30,7 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     static std::vector<tamber::FactoryPreset> createFactoryPresets();
 
+    /** Defined with the editor, in editor/CreateEditor.cpp. */
     juce::AudioProcessorEditor* createEditor() override;
 
     void prepareDsp (double sampleRate, int maximumBlockSize) override;

@@ -13,11 +13,11 @@ public:
     {
         fadeStep = 1.0f / (0.01f * (float) sampleRate);
         linearActive = linear;
-        settle();
+        reset();
     }
 
     /** In effect at once: no fade, no hold. */
-    void settle() noexcept
+    void reset() noexcept
     {
         fade = 1.0f;
         hold = 0;

@@ -4,7 +4,7 @@
 
 namespace ostrel
 {
-void SvfSection::setSampleRate (double newSampleRate) noexcept
+void SvfSection::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     reset();

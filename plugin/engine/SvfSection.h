@@ -34,7 +34,7 @@ public:
     }
 
     /** Stores the rate and clears the states; the coefficients stay until the next setFrequency. */
-    void setSampleRate (double newSampleRate) noexcept;
+    void prepare (double newSampleRate) noexcept;
 
     /** Recomputes the coefficients for the response at this frequency, limited to 0.49 times the
         sample rate. The states are kept, so the section can be retuned while it runs.

@@ -30,13 +30,18 @@ protected:
         ASSERT_NE (plugin, nullptr);
         ASSERT_TRUE (plugin->prepare (48000.0, 512, stereoLayout()));
         ASSERT_TRUE (plugin->openEditor());
-        HostedPlugin::pumpMessages (300);
 
         auto* peer = plugin->getEditor()->getPeer();
         ASSERT_NE (peer, nullptr);
-        ASSERT_TRUE (xpointer::findWindowOfSize (
-            (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), 960, 640, origin.x, origin.y))
+        const auto handle = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+        ASSERT_TRUE (tamber::test::pumpUntil (
+            [&] { return xpointer::findWindowOfSize (handle, 960, 640, origin.x, origin.y); }))
             << "the plug-in's 960 x 640 window";
+
+        // Its first paint: the header's line under the brand block.
+        ASSERT_TRUE (tamber::test::pumpUntil (
+            [&] { return brightestIn (origin.x + 20, origin.y + 8, 280, 36) > 0x80; }))
+            << "the window has painted";
     }
 
     void TearDown() override
@@ -45,8 +50,18 @@ protected:
             plugin->closeEditor();
     }
 
+    /** The brightest channel of any pixel in the screen area. */
+    static juce::uint32 brightestIn (int x, int y, int width, int height)
+    {
+        juce::uint32 brightest = 0;
+        for (const auto p : xpointer::readRoot (x, y, width, height))
+            brightest = juce::jmax (brightest, (p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu);
+        return brightest;
+    }
+
     /** Moves the pointer to a point of the editor (its design units at scale 1), then lets the
-        plug-in handle what the server delivered. */
+        plug-in handle what the server delivered (the server keeps the order of events, so a slow
+        machine delays them but does not change them). */
     void pointerTo (juce::Point<float> p)
     {
         xpointer::moveTo (origin.x + juce::roundToInt (p.x), origin.y + juce::roundToInt (p.y));
@@ -115,6 +130,7 @@ TEST_F (HostCompressorEditor, RealPointerDragsACrossoverAsOneHostGesture)
     for (int dx = 5; dx <= 50; dx += 5)
         pointerTo (circle + juce::Point<float> ((float) dx, 0.0f));
     button (false);
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return gestures.ends > 0; })) << "the release arrived";
     xover2->removeListener (&gestures);
 
     EXPECT_NEAR (xover2->getValue(), std::log (1486.0f / 200.0f) / std::log (25.0f), 0.002f)
@@ -128,10 +144,13 @@ TEST_F (HostCompressorEditor, LowBandReductionBarReachesItsLimitOnAFullScaleSine
     // Band Low's column, away from its name and handles; the bar hangs from display row 12.
     constexpr int column = 100, top = 52 + 12, bottom = 52 + 95;
 
+    // The display shows the meters at its next frames, which a busy machine may delay.
     play (1.0f, 1.5);
-    EXPECT_EQ (lowestBrightRow (column, top, bottom), 133) << "10 dB or more: the 70 px bar's edge";
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return lowestBrightRow (column, top, bottom) == 133; }))
+        << "10 dB or more: the 70 px bar's edge, not " << lowestBrightRow (column, top, bottom);
 
     play (0.0f, 1.5);
-    EXPECT_LT (lowestBrightRow (column, top, bottom), 100) << "the bar lifts in silence";
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return lowestBrightRow (column, top, bottom) < 100; }))
+        << "the bar lifts in silence";
 }
 } // namespace

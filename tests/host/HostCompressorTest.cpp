@@ -228,9 +228,11 @@ TEST (HostCompressor, LatencyOfEachPhaseModeAndRate)
         ASSERT_NE (plugin, nullptr);
         ASSERT_TRUE (plugin->setParameterFromText ("phaseMode", c.mode));
         ASSERT_TRUE (plugin->prepare (c.rate, 512, stereoLayout()));
-        HostedPlugin::pumpMessages (50);
 
-        EXPECT_EQ (plugin->instance().getLatencySamples(), c.latency);
+        // A latency change reaches the host by a posted message.
+        EXPECT_TRUE (
+            tamber::test::pumpUntil ([&] { return plugin->instance().getLatencySamples() == c.latency; }))
+            << plugin->instance().getLatencySamples();
         EXPECT_NEAR (plugin->instance().getTailLengthSeconds(), c.latency / c.rate, 1e-9);
     }
 }
@@ -244,7 +246,7 @@ TEST (HostCompressor, LinearLatencyReachesTheHostWithTheSwitch)
     ASSERT_TRUE (plugin->prepare (fs, block, stereoLayout()));
     const auto input = noise (48000, 0.25f);
     processAll (*plugin, input, block); // the first blocks: processing runs
-    HostedPlugin::pumpMessages (20);
+    tamber::test::pumpPostedMessages();
     ASSERT_EQ (plugin->instance().getLatencySamples(), 0);
 
     ASSERT_TRUE (plugin->setParameterFromText ("phaseMode", "Linear"));
@@ -256,16 +258,14 @@ TEST (HostCompressor, LinearLatencyReachesTheHostWithTheSwitch)
         buffer.makeCopyOf (noise (block, 0.25f, b), true);
         plugin->process (buffer);
 
-        auto latency = plugin->instance().getLatencySamples();
-        for (int wait = 0; wait < 50 && b >= 7 && latency == 0; ++wait)
-        {
-            HostedPlugin::pumpMessages (10);
-            latency = plugin->instance().getLatencySamples();
-        }
-        HostedPlugin::pumpMessages (5);
-        latency = plugin->instance().getLatencySamples();
+        // The new latency reaches the host by a posted message; before the switch none may come.
+        const auto latency = [&] { return plugin->instance().getLatencySamples(); };
+        if (b < 7)
+            tamber::test::pumpPostedMessages();
+        else
+            tamber::test::pumpUntil ([&] { return latency() != 0; });
 
-        EXPECT_EQ (latency, b < 7 ? 0 : linearLatency48k) << "after block " << b;
+        EXPECT_EQ (latency(), b < 7 ? 0 : linearLatency48k) << "after block " << b;
     }
 }
 

@@ -50,57 +50,68 @@ TEST (HostEditorShell, ResizedThenClosedWithAMenuAndAPromptOpenAndReopenedAtItsS
     auto* window = plugin->getEditor();
     ASSERT_NE (window, nullptr);
     window->setTopLeftPosition (10, 10);
-    HostedPlugin::pumpMessages (100);
+    tamber::test::pumpPostedMessages();
     EXPECT_EQ (windowSize (*window), juce::Point<int> (960, 640));
     EXPECT_DOUBLE_EQ (storedScale (*plugin), 1.0);
 
-    // The host asks for sizes; the plug-in's answer keeps the aspect and the limits.
+    // The host asks for sizes; the plug-in's answer keeps the aspect and the limits. The window
+    // may follow the plug-in's answer by a posted message.
+    const auto settlesAt = [&] (juce::Point<int> size)
+    { return tamber::test::pumpUntil ([&] { return windowSize (*window) == size; }); };
+
     window->setSize (1200, 800);
-    HostedPlugin::pumpMessages (100);
-    EXPECT_EQ (windowSize (*window), juce::Point<int> (1200, 800));
+    EXPECT_TRUE (settlesAt ({ 1200, 800 })) << windowSize (*window).toString();
     EXPECT_DOUBLE_EQ (storedScale (*plugin), 1.25);
 
     window->setSize (1300, 700);
-    HostedPlugin::pumpMessages (100);
-    EXPECT_EQ (windowSize (*window), juce::Point<int> (1050, 700));
+    EXPECT_TRUE (settlesAt ({ 1050, 700 })) << windowSize (*window).toString();
     EXPECT_NEAR (storedScale (*plugin), 1.09375, 1.0e-6);
 
     window->setSize (100, 100);
-    HostedPlugin::pumpMessages (100);
-    EXPECT_EQ (windowSize (*window), juce::Point<int> (576, 384));
+    EXPECT_TRUE (settlesAt ({ 576, 384 })) << windowSize (*window).toString();
+
+    window->setSize (9600, 6400);
+    EXPECT_TRUE (settlesAt ({ 2880, 1920 })) << windowSize (*window).toString();
+    EXPECT_DOUBLE_EQ (storedScale (*plugin), 3.0);
 
     window->setSize (1050, 700);
-    HostedPlugin::pumpMessages (400);
+    EXPECT_TRUE (settlesAt ({ 1050, 700 })) << windowSize (*window).toString();
+    tamber::test::pump (400); // past the plug-in's own checks of its size, which must leave it
+    EXPECT_EQ (windowSize (*window), juce::Point<int> (1050, 700));
     const auto scale = 1.09375f;
 
     // The settings menu opens in a window of its own; the editor closes under it.
     const auto windowsBefore = xpointer::mappedTopLevelWindows();
     click (onScreen (*window, { 933.0f, 25.0f }, scale));
-    HostedPlugin::pumpMessages (300);
-    EXPECT_GT (xpointer::mappedTopLevelWindows(), windowsBefore) << "the settings menu is open";
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return xpointer::mappedTopLevelWindows() > windowsBefore; }))
+        << "the settings menu is open";
     plugin->closeEditor();
-    HostedPlugin::pumpMessages (500);
-    EXPECT_LT (xpointer::mappedTopLevelWindows(), windowsBefore) << "the window and its menu are gone";
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return xpointer::mappedTopLevelWindows() < windowsBefore; }))
+        << "the window and its menu are gone";
 
     // Reopened at the size it had; the save prompt is drawn over the product area.
     ASSERT_TRUE (plugin->openEditor());
     window = plugin->getEditor();
     window->setTopLeftPosition (10, 10);
-    HostedPlugin::pumpMessages (200);
+    tamber::test::pumpPostedMessages();
     EXPECT_EQ (windowSize (*window), juce::Point<int> (1050, 700));
 
     const auto centre =
         juce::Rectangle<int> (200, 60).withCentre (onScreen (*window, { 480.0f, 320.0f }, scale));
+    const auto header =
+        juce::Rectangle<int> (300, 30).withCentre (onScreen (*window, { 480.0f, 25.0f }, scale));
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return litPixels (header, 40) > 20; }))
+        << "the window has painted";
     const auto litBefore = litPixels (centre, 40);
     click (onScreen (*window, { 631.0f, 25.0f }, scale));
-    HostedPlugin::pumpMessages (300);
-    EXPECT_GT (litPixels (centre, 40), litBefore + 100) << "the save prompt is open";
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return litPixels (centre, 40) > litBefore + 100; }))
+        << "the save prompt is open";
     plugin->closeEditor();
-    HostedPlugin::pumpMessages (300);
+    tamber::test::pumpPostedMessages();
 
     ASSERT_TRUE (plugin->openEditor());
-    HostedPlugin::pumpMessages (100);
+    tamber::test::pumpPostedMessages();
     EXPECT_EQ (windowSize (*plugin->getEditor()), juce::Point<int> (1050, 700));
     plugin->closeEditor();
-    HostedPlugin::pumpMessages (100);
+    tamber::test::pumpPostedMessages();
 }

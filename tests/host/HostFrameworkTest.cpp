@@ -98,9 +98,9 @@ TEST (HostFramework, LatencyIsReportedAndTheBypassedSignalStaysAligned)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->setParameterFromText ("latency", juce::String (latency)));
     ASSERT_TRUE (plugin->prepare (48000.0, 512, stereoLayout()));
-    HostedPlugin::pumpMessages (50);
 
-    EXPECT_EQ (plugin->instance().getLatencySamples(), latency);
+    // The latency reaches the host by a posted message.
+    EXPECT_TRUE (tamber::test::pumpUntil ([&] { return plugin->instance().getLatencySamples() == latency; }));
     EXPECT_NEAR (plugin->instance().getTailLengthSeconds(), latency / 48000.0, 1e-6);
 
     // Bypass on and off again mid-stream: the output is the input delayed by the latency

@@ -2,6 +2,7 @@
 
 #include "BlockProcessing.h"
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 

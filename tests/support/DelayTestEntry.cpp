@@ -2,7 +2,8 @@
 
 const tamber::ProductInfo& tamber::productInfo()
 {
-    static const ProductInfo info { JucePlugin_Name, JucePlugin_VersionString };
+    static const ProductInfo info { JucePlugin_Name, JucePlugin_VersionString, JucePlugin_Manufacturer,
+                                    "TamberTest" };
     return info;
 }
 

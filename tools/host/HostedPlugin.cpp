@@ -90,16 +90,6 @@ bool HostedPlugin::setParameterFromText (const juce::String& parameterId, const 
     return true;
 }
 
-bool HostedPlugin::setParameterNormalised (const juce::String& parameterId, float value)
-{
-    auto* p = parameter (parameterId);
-    if (p == nullptr)
-        return false;
-
-    p->setValueNotifyingHost (value);
-    return true;
-}
-
 juce::AudioProcessor::BusesLayout HostedPlugin::mainLayout (const juce::AudioChannelSet& channels) const
 {
     auto layout = plugin->getBusesLayout();

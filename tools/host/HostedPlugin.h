@@ -29,9 +29,6 @@ public:
     /** Sets a parameter from its text through the plug-in's own parser; false when unknown. */
     bool setParameterFromText (const juce::String& parameterId, const juce::String& text);
 
-    /** Sets a parameter's normalised value as host automation from the UI thread; false when unknown. */
-    bool setParameterNormalised (const juce::String& parameterId, float value);
-
     /** The plug-in's current layout with the main input and output set to `channels` and every
         other bus (the side-chain) disabled: a host's layout for a plain mono or stereo track. */
     juce::AudioProcessor::BusesLayout mainLayout (const juce::AudioChannelSet& channels) const;

@@ -12,6 +12,43 @@ namespace
     {
         return juce::String::fromUTF8 (text, (int) strnlen (text, size));
     }
+
+    /** A class's IPluginFactory2 information; empty fields when the factory gives none. */
+    Vst3ModuleInfo::ClassInfo classInfo (Steinberg::IPluginFactory2* factory2, Steinberg::int32 index)
+    {
+        Vst3ModuleInfo::ClassInfo c;
+        Steinberg::PClassInfo2 info2;
+
+        if (factory2 != nullptr && factory2->getClassInfo2 (index, &info2) == Steinberg::kResultOk)
+        {
+            std::memcpy (c.classId.data(), info2.cid, 16);
+            c.category = fromChars (info2.category, sizeof (info2.category));
+            c.name = fromChars (info2.name, sizeof (info2.name));
+            c.subCategories = fromChars (info2.subCategories, sizeof (info2.subCategories));
+            c.vendor = fromChars (info2.vendor, sizeof (info2.vendor));
+            c.version = fromChars (info2.version, sizeof (info2.version));
+            c.sdkVersion = fromChars (info2.sdkVersion, sizeof (info2.sdkVersion));
+        }
+        return c;
+    }
+
+    /** The factory's vendor and classes, then releases the factory. */
+    void readFactory (Steinberg::IPluginFactory& factory, Vst3ModuleInfo& info)
+    {
+        Steinberg::PFactoryInfo factoryInfo;
+        factory.getFactoryInfo (&factoryInfo);
+        info.vendor = fromChars (factoryInfo.vendor, sizeof (factoryInfo.vendor));
+
+        Steinberg::IPluginFactory2* factory2 = nullptr;
+        factory.queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2);
+
+        for (Steinberg::int32 i = 0; i < factory.countClasses(); ++i)
+            info.classes.push_back (classInfo (factory2, i));
+
+        if (factory2 != nullptr)
+            factory2->release();
+        factory.release();
+    }
 } // namespace
 
 std::array<juce::uint8, 16> Vst3ModuleInfo::classIdFromWords (juce::uint32 a, juce::uint32 b, juce::uint32 c,
@@ -54,36 +91,7 @@ bool Vst3ModuleInfo::read (const juce::File& bundle, Vst3ModuleInfo& info, juce:
         ok = false;
     }
     else
-    {
-        Steinberg::PFactoryInfo factoryInfo;
-        factory->getFactoryInfo (&factoryInfo);
-        info.vendor = fromChars (factoryInfo.vendor, sizeof (factoryInfo.vendor));
-
-        Steinberg::IPluginFactory2* factory2 = nullptr;
-        factory->queryInterface (Steinberg::IPluginFactory2_iid, (void**) &factory2);
-
-        for (Steinberg::int32 i = 0; i < factory->countClasses(); ++i)
-        {
-            ClassInfo c;
-            Steinberg::PClassInfo2 info2;
-
-            if (factory2 != nullptr && factory2->getClassInfo2 (i, &info2) == Steinberg::kResultOk)
-            {
-                std::memcpy (c.classId.data(), info2.cid, 16);
-                c.category = fromChars (info2.category, sizeof (info2.category));
-                c.name = fromChars (info2.name, sizeof (info2.name));
-                c.subCategories = fromChars (info2.subCategories, sizeof (info2.subCategories));
-                c.vendor = fromChars (info2.vendor, sizeof (info2.vendor));
-                c.version = fromChars (info2.version, sizeof (info2.version));
-                c.sdkVersion = fromChars (info2.sdkVersion, sizeof (info2.sdkVersion));
-            }
-            info.classes.push_back (c);
-        }
-
-        if (factory2 != nullptr)
-            factory2->release();
-        factory->release();
-    }
+        readFactory (*factory, info);
 
     if (exit != nullptr && getFactory != nullptr)
         exit();

@@ -1,7 +1,9 @@
 #include "InputFile.h"
 
 #include "RenderLimits.h"
+#include "WavReader.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace tamber::render
@@ -15,16 +17,51 @@ namespace
         return juce::String ((double) frames / rate, 2) + " s";
     }
 
-    /** True when the file starts as a WAV or AIFF file does, whatever follows. */
-    bool looksLikeAudioFile (const juce::File& file)
+    /** Why the path is no file to open, or empty. */
+    juce::String whyNotAFile (const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+
+        std::error_code ec;
+        const auto status = std::filesystem::status (path.toStdString(), ec);
+
+        // Not "not found": the path could not be looked at, as in a folder the user cannot search.
+        if (status.type() == std::filesystem::file_type::none)
+            return path + " cannot be read: " + juce::String (ec.message());
+        if (! std::filesystem::exists (status))
+            return path + " is not found";
+        if (std::filesystem::is_directory (status))
+            return path + " is a folder, not an audio file";
+        if (! std::filesystem::is_regular_file (status))
+            return path + " is not a regular file";
+        if (file.getSize() == 0)
+            return path + " is empty";
+        return {};
+    }
+
+    /** What a file's first bytes say it is. */
+    enum class Kind
+    {
+        wav,
+        aiff,
+        other
+    };
+
+    Kind kindOf (const juce::File& file)
     {
         juce::FileInputStream in (file);
-        char magic[12] = {};
-        if (! in.openedOk() || in.read (magic, 12) < 4)
-            return false;
+        char start[12] = {};
+        const auto numBytes = in.openedOk() ? juce::jmax (0, in.read (start, 12)) : 0;
 
-        const juce::String riff (magic, 4), form (magic + 8, 4);
-        return riff == "RIFF" || riff == "RF64" || (riff == "FORM" && (form == "AIFF" || form == "AIFC"));
+        if (WavReader::isWav (start, (size_t) numBytes))
+            return Kind::wav;
+        // A RIFF file cut inside its first 12 bytes may still have been a WAV file.
+        if (numBytes >= 4 && numBytes < 12 && std::memcmp (start, "RIFF", 4) == 0)
+            return Kind::wav;
+        if (numBytes >= 12 && std::memcmp (start, "FORM", 4) == 0 &&
+            (std::memcmp (start + 8, "AIFF", 4) == 0 || std::memcmp (start + 8, "AIFC", 4) == 0))
+            return Kind::aiff;
+        return Kind::other;
     }
 } // namespace
 
@@ -47,20 +84,8 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
 {
     const auto path = file.getFullPathName();
 
-    std::error_code ec;
-    const auto status = std::filesystem::status (path.toStdString(), ec);
-
-    // Not "not found": the path could not be looked at, as in a folder the user cannot search.
-    if (status.type() == std::filesystem::file_type::none)
-        return (error = path + " cannot be read: " + juce::String (ec.message())), nullptr;
-    if (! std::filesystem::exists (status))
-        return (error = path + " is not found"), nullptr;
-    if (std::filesystem::is_directory (status))
-        return (error = path + " is a folder, not an audio file"), nullptr;
-    if (! std::filesystem::is_regular_file (status))
-        return (error = path + " is not a regular file"), nullptr;
-    if (file.getSize() == 0)
-        return (error = path + " is empty"), nullptr;
+    if (const auto problem = whyNotAFile (file); problem.isNotEmpty())
+        return (error = problem), nullptr;
 
     auto fileStream = std::make_unique<juce::FileInputStream> (file);
     if (! fileStream->openedOk())
@@ -68,49 +93,81 @@ std::unique_ptr<InputFile> InputFile::open (const juce::File& file, juce::String
 
     auto checked = std::make_unique<CheckedInputStream> (std::move (fileStream));
     auto& stream = *checked;
-
-    juce::AudioFormatManager formats;
-    registerFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (checked)));
-
+    bool lengthFromFileEnd = false;
+    auto reader = createReader (file, std::move (checked), lengthFromFileEnd, error);
     if (reader == nullptr)
-    {
-        if (looksLikeAudioFile (file))
-            return (error = path + " has a damaged header: its format, channels or rate cannot be read"),
-                   nullptr;
-        return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
-               nullptr;
-    }
+        return nullptr;
 
     stream.clearShortRead();
-    std::unique_ptr<InputFile> input (new InputFile (file, std::move (reader), stream));
-    const auto rate = input->getSampleRate();
-    const auto length = input->getLengthInSamples();
+    std::unique_ptr<InputFile> input (new InputFile (file, std::move (reader), stream, lengthFromFileEnd));
 
-    if (length <= 0)
-        return (error = path + " holds no audio"), nullptr;
-    if (input->getNumChannels() > 2)
-        return (error = path + " has " + juce::String (input->getNumChannels()) +
-                        " channels: the plug-in takes mono or stereo"),
-               nullptr;
-    if (! (rate >= limits::minRate && rate <= limits::maxRate))
-        return (error = path + " is at " + juce::String (rate) + " Hz: the tool renders at " +
-                        juce::String (limits::minRate) + " to " + juce::String (limits::maxRate) + " Hz"),
-               nullptr;
-
-    if (const auto held = input->framesHeld(); held < length)
-        return (error = path + " is cut short: it holds " + juce::String (held) + " sample frames (" +
-                        secondsText (held, rate) + ") but its header claims " + juce::String (length) + " (" +
-                        secondsText (length, rate) + ")"),
-               nullptr;
+    if (const auto problem = input->whyNotRenderable(); problem.isNotEmpty())
+        return (error = problem), nullptr;
 
     return input;
 }
 
-InputFile::InputFile (juce::File f, std::unique_ptr<juce::AudioFormatReader> r, CheckedInputStream& s)
+std::unique_ptr<juce::AudioFormatReader> InputFile::createReader (const juce::File& file,
+                                                                  std::unique_ptr<CheckedInputStream> stream,
+                                                                  bool& lengthFromFileEnd,
+                                                                  juce::String& error)
+{
+    const auto path = file.getFullPathName();
+    const auto kind = kindOf (file);
+
+    if (kind == Kind::wav)
+    {
+        // The tool's own reader: JUCE 7's refuses BW64 and 64-bit float, and takes the unknown
+        // sizes of a file written through a pipe for a length the file does not hold.
+        juce::String problem;
+        auto wav = WavReader::open (std::move (stream), problem);
+        if (wav == nullptr)
+            return (error = path + " " + problem), nullptr;
+        lengthFromFileEnd = wav->isLengthFromFileEnd();
+        return wav;
+    }
+
+    juce::AudioFormatManager formats;
+    registerFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
+
+    if (reader == nullptr && kind == Kind::aiff)
+        return (error = path + " has a damaged header: its format, channels or rate cannot be read"), nullptr;
+    if (reader == nullptr)
+        return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
+               nullptr;
+    return reader;
+}
+
+juce::String InputFile::whyNotRenderable()
+{
+    const auto path = file.getFullPathName();
+    const auto rate = getSampleRate();
+    const auto length = getLengthInSamples();
+
+    if (length <= 0)
+        return path + " holds no audio";
+    if (getNumChannels() > 2)
+        return path + " has " + juce::String (getNumChannels()) +
+               " channels: the plug-in takes mono or stereo";
+    if (! (rate >= limits::minRate && rate <= limits::maxRate))
+        return path + " is at " + juce::String (rate) + " Hz: the tool renders at " +
+               juce::String (limits::minRate) + " to " + juce::String (limits::maxRate) + " Hz";
+
+    if (const auto held = framesHeld(); held < length)
+        return path + " is cut short: it holds " + juce::String (held) + " sample frames (" +
+               secondsText (held, rate) + ") but its header claims " + juce::String (length) + " (" +
+               secondsText (length, rate) + ")";
+
+    return {};
+}
+
+InputFile::InputFile (juce::File f, std::unique_ptr<juce::AudioFormatReader> r, CheckedInputStream& s,
+                      bool fromFileEnd)
     : file (std::move (f))
     , reader (std::move (r))
     , stream (s)
+    , lengthFromFileEnd (fromFileEnd)
 {
 }
 

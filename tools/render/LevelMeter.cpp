@@ -25,6 +25,12 @@ void LevelMeter::add (const juce::AudioBuffer<float>& buffer, int numSamples)
 
 void LevelMeter::add (float sample) noexcept
 {
+    if (! std::isfinite (sample))
+    {
+        ++notFinite;
+        sample = 0.0f;
+    }
+
     peak = std::max (peak, std::abs (sample));
     sumOfSquares += (double) sample * sample;
     ++count;
@@ -33,6 +39,9 @@ void LevelMeter::add (float sample) noexcept
 juce::String LevelMeter::describe() const
 {
     const auto rms = count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0;
-    return "peak " + dbfs (peak) + ", RMS " + dbfs (rms);
+    auto text = "peak " + dbfs (peak) + ", RMS " + dbfs (rms);
+    if (notFinite > 0)
+        text << " (" << notFinite << (notFinite == 1 ? " sample" : " samples") << " not finite, taken as 0)";
+    return text;
 }
 } // namespace tamber::render

@@ -1,6 +1,5 @@
 #include "NumberInText.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace tamber::render
@@ -41,11 +40,9 @@ NumberInText NumberInText::find (const juce::String& text)
     return {};
 }
 
-juce::String NumberInText::replacedIn (const juce::String& text, double newValue) const
+juce::String NumberInText::replacedIn (const juce::String& text, const juce::String& newNumber) const
 {
-    char written[40];
-    std::snprintf (written, sizeof (written), "%.9g", newValue);
-    return text.replaceSection (start, length, written);
+    return text.replaceSection (start, length, newNumber);
 }
 
 juce::String NumberInText::removedFrom (const juce::String& text) const

@@ -15,8 +15,8 @@ struct NumberInText
 
     bool found() const noexcept { return start >= 0; }
 
-    /** The text with this number written as `newValue`. */
-    juce::String replacedIn (const juce::String& text, double newValue) const;
+    /** The text with this number written as `newNumber`. */
+    juce::String replacedIn (const juce::String& text, const juce::String& newNumber) const;
 
     /** The text without this number. */
     juce::String removedFrom (const juce::String& text) const;

@@ -1,11 +1,10 @@
 #include "OutputFile.h"
 
-#include "CheckedFileStream.h"
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,12 +33,26 @@ namespace
             folder = folder.getParentDirectory();
         return folder;
     }
-} // namespace
 
-juce::String OutputFile::Format::describe() const
-{
-    return juce::String (bits) + "-bit" + (floatingPoint ? " float" : "");
-}
+    /** The longest file name, in bytes, that the file system of `folder` takes. */
+    int longestName (const juce::File& folder)
+    {
+        const auto longest = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+        return longest > 0 ? (int) longest : 255;
+    }
+
+    /** A hidden name beside the target for the file being written: the target's name, cut short
+        where the whole would not fit in the longest name the folder takes. */
+    juce::String temporaryName (const juce::String& targetName, int longest)
+    {
+        const auto suffix =
+            "." + juce::String::toHexString (juce::Random().nextInt()).paddedLeft ('0', 8) + ".part";
+        auto name = targetName;
+        while (name.isNotEmpty() && 1 + (int) (name + suffix).getNumBytesAsUTF8() > longest)
+            name = name.dropLastCharacters (1);
+        return "." + name + suffix;
+    }
+} // namespace
 
 juce::String OutputFile::check (const juce::File& requested, const juce::File& input)
 {
@@ -60,14 +73,24 @@ juce::String OutputFile::check (const juce::File& requested, const juce::File& i
     const auto folder = firstExisting (target.getParentDirectory());
     if (! folder.isDirectory())
         return path + " cannot be created: " + folder.getFullPathName() + " is not a folder";
+    if (const auto longest = longestName (folder); (int) target.getFileName().getNumBytesAsUTF8() > longest)
+        return path + ": the file name is longer than the " + juce::String (longest) +
+               " bytes a name can have there";
     if (::access (folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
         return "cannot write in " + folder.getFullPathName() + ": " + systemError();
+
+    // The rename needs only the folder's permission: refuse what cp would not overwrite, as the
+    // system answers for this user (root included) rather than by the mode bits alone.
+    if (fs::exists (status) &&
+        ::faccessat (AT_FDCWD, target.getFullPathName().toRawUTF8(), W_OK, AT_EACCESS) != 0)
+        return "cannot replace " + path + ": " + systemError();
 
     return {};
 }
 
 std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, double sampleRate,
-                                                int numChannels, Format format, juce::String& error)
+                                                int numChannels, SampleFormat format, juce::int64 numFrames,
+                                                juce::String& error)
 {
     const auto target = resolved (requested);
 
@@ -94,37 +117,33 @@ std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, dou
         output->targetExisted = true;
     }
 
-    std::unique_ptr<CheckedFileStream> stream;
+    const auto longest = longestName (target.getParentDirectory());
     juce::String reason;
-    for (int attempt = 0; stream == nullptr && attempt < 100; ++attempt)
+    for (int attempt = 0; output->stream == nullptr && attempt < 100; ++attempt)
     {
-        output->temporary =
-            target.getSiblingFile ("." + target.getFileName() + "." +
-                                   juce::String::toHexString (juce::Random().nextInt()) + ".part");
-        stream = CheckedFileStream::createNew (output->temporary, mode, output->status, reason);
-        if (stream == nullptr && ! output->temporary.exists()) // another name only when this one is taken
+        output->temporary = target.getSiblingFile (temporaryName (target.getFileName(), longest));
+        output->stream = CheckedFileStream::createNew (output->temporary, mode, output->status, reason);
+        if (output->stream == nullptr &&
+            ! output->temporary.exists()) // another name only when this one is taken
             break;
     }
 
-    if (stream == nullptr)
+    if (output->stream == nullptr)
     {
         output->temporary = juce::File();
         return (error = "cannot write in " + target.getParentDirectory().getFullPathName() + ": " + reason),
                nullptr;
     }
 
-    output->writer.reset (juce::WavAudioFormat().createWriterFor (
-        stream.get(), sampleRate, (unsigned int) numChannels, format.bits, {}, 0));
-    if (output->writer == nullptr)
-        return (error = "cannot write a " + format.describe() + " WAV file at " + juce::String (sampleRate) +
-                        " Hz"),
-               nullptr;
+    output->writer =
+        std::make_unique<WavWriter> (*output->stream, sampleRate, numChannels, format, numFrames);
+    if (! output->writer->writeHeader())
+        return (error = output->failure (output->status.getErrorMessage())), nullptr;
 
-    stream.release(); // owned by the writer now
     return output;
 }
 
-OutputFile::OutputFile (juce::File t, double rate, int channels, Format f)
+OutputFile::OutputFile (juce::File t, double rate, int channels, SampleFormat f)
     : target (std::move (t))
     , sampleRate (rate)
     , numChannels (channels)
@@ -141,6 +160,7 @@ OutputFile::~OutputFile()
 void OutputFile::discard()
 {
     writer.reset();
+    stream.reset();
     if (temporary != juce::File())
         ::unlink (temporary.getFullPathName().toRawUTF8());
 
@@ -171,17 +191,20 @@ bool OutputFile::write (const juce::AudioBuffer<float>& buffer, juce::String& er
                 levels.add (juce::jlimit (-1.0f, 1.0f, sample));
             }
 
-    if (! writer->writeFromAudioSampleBuffer (buffer, 0, numSamples))
-        return (error = failure (status.failed() ? status.getErrorMessage() : "the WAV writer failed")),
-               false;
+    if (! writer->write (buffer, numSamples))
+        return (error = failure (status.getErrorMessage())), false;
     return true;
 }
 
 bool OutputFile::commit (juce::String& error)
 {
-    writer.reset(); // writes the header, then syncs and closes the file
+    const auto complete = writer->finish();
+    writer.reset();
+    stream.reset(); // syncs and closes the file
     if (status.failed())
         return (error = failure (status.getErrorMessage())), false;
+    if (! complete)
+        return (error = failure ("the render ended before the length its header gives")), false;
 
     if (::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         return (error = failure (systemError())), false;

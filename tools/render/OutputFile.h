@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CheckedFileStream.h"
 #include "LevelMeter.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "WavWriter.h"
 
 namespace tamber::render
 {
@@ -13,24 +13,18 @@ namespace tamber::render
 class OutputFile
 {
 public:
-    /** The sample format written: 32-bit float, or fixed point of `bits`. */
-    struct Format
-    {
-        int bits = 32;
-        bool floatingPoint = true;
-
-        juce::String describe() const;
-    };
-
     /** Why `target` cannot be written, or an empty string: it is a folder or not a regular file,
-        is the input file itself (links resolved), has no ".wav" name, or its folder cannot be
-        written. Changes nothing on disk. */
+        is the input file itself (links resolved), has no ".wav" name, has a name longer than its
+        folder allows, is a file the user may not write (as cp would refuse to overwrite it), or
+        its folder cannot be written. Changes nothing on disk. */
     static juce::String check (const juce::File& target, const juce::File& input);
 
-    /** Creates the folders missing on the way to the target and the temporary file beside it;
-        null with `error` set when they cannot be made. */
+    /** Creates the folders missing on the way to the target and the temporary file beside it,
+        and writes the header of a WAV file of `numFrames` frames; null with `error` set when
+        that fails. */
     static std::unique_ptr<OutputFile> create (const juce::File& target, double sampleRate, int numChannels,
-                                               Format format, juce::String& error);
+                                               SampleFormat format, juce::int64 numFrames,
+                                               juce::String& error);
 
     /** Unless committed, removes the temporary file and the folders it created. */
     ~OutputFile();
@@ -38,18 +32,18 @@ public:
     /** Appends the buffer's samples to the file. */
     bool write (const juce::AudioBuffer<float>& buffer, juce::String& error);
 
-    /** Completes the file and renames it over the target. */
+    /** Completes the file, syncs it and renames it over the target. */
     bool commit (juce::String& error);
 
     const juce::File& getTarget() const noexcept { return target; }
-    const Format& getFormat() const noexcept { return format; }
+    const SampleFormat& getFormat() const noexcept { return format; }
     double getSampleRate() const noexcept { return sampleRate; }
     int getNumChannels() const noexcept { return numChannels; }
     const LevelMeter& getLevels() const noexcept { return levels; }
     juce::int64 getClippedSamples() const noexcept { return clipped; }
 
 private:
-    OutputFile (juce::File target, double sampleRate, int numChannels, Format);
+    OutputFile (juce::File target, double sampleRate, int numChannels, SampleFormat);
 
     juce::String failure (const juce::String& reason) const;
     void discard();
@@ -57,12 +51,13 @@ private:
     juce::File target, temporary;
     double sampleRate;
     int numChannels;
-    Format format;
+    SampleFormat format;
     juce::Array<juce::File> createdFolders;
     bool targetExisted = false, committed = false;
 
-    juce::Result status = juce::Result::ok(); // outlives the stream, which the writer owns
-    std::unique_ptr<juce::AudioFormatWriter> writer;
+    juce::Result status = juce::Result::ok(); // the stream's first failure
+    std::unique_ptr<CheckedFileStream> stream;
+    std::unique_ptr<WavWriter> writer;
 
     LevelMeter levels;
     juce::int64 clipped = 0;

@@ -6,16 +6,18 @@ namespace tamber::render
 {
 namespace
 {
-    /** The "id" of each element directly under the state's root, as JUCE's parameter tree writes it. */
-    juce::StringArray idsInState (host::HostedPlugin& plugin)
+    /** The "id" and "value" of each element directly under the state's root, as JUCE's parameter
+        tree writes them. */
+    std::vector<std::pair<juce::String, double>> valuesInState (host::HostedPlugin& plugin)
     {
-        juce::StringArray ids;
+        std::vector<std::pair<juce::String, double>> values;
         const auto state = plugin.getComponentState();
         if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
             for (const auto* child : xml->getChildIterator())
                 if (child->hasAttribute ("id"))
-                    ids.add (child->getStringAttribute ("id"));
-        return ids;
+                    values.emplace_back (child->getStringAttribute ("id"),
+                                         child->getDoubleAttribute ("value"));
+        return values;
     }
 } // namespace
 
@@ -23,7 +25,7 @@ ParameterTable::ParameterTable (host::HostedPlugin& p)
     : plugin (p)
 {
     std::map<juce::String, juce::String> idOfNumber;
-    for (const auto& id : idsInState (plugin))
+    for (const auto& [id, value] : valuesInState (plugin))
         idOfNumber.emplace (juce::String (host::HostedPlugin::hostParameterId (id)), id);
 
     for (auto* parameter : plugin.instance().getParameters())
@@ -43,6 +45,14 @@ juce::AudioProcessorParameter* ParameterTable::find (const juce::String& id) con
         if (entry.id == id)
             return entry.parameter;
     return plugin.parameter (id);
+}
+
+std::map<juce::String, double> ParameterTable::plainValues() const
+{
+    std::map<juce::String, double> values;
+    for (const auto& [id, value] : valuesInState (plugin))
+        values.emplace (id, value);
+    return values;
 }
 
 void ParameterTable::print (std::ostream& out) const

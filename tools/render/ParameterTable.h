@@ -2,6 +2,7 @@
 
 #include "HostedPlugin.h"
 
+#include <map>
 #include <ostream>
 
 namespace tamber::render
@@ -16,6 +17,10 @@ public:
 
     /** The parameter of a plug-in parameter ID, or null. */
     juce::AudioProcessorParameter* find (const juce::String& id) const;
+
+    /** Every parameter's plain value (in its own unit, not normalised) as the plug-in's state
+        holds it now, by ID. */
+    std::map<juce::String, double> plainValues() const;
 
     /** One line per parameter: ID, name, values (range or choices), unit and default. */
     void print (std::ostream& out) const;

@@ -8,14 +8,13 @@ namespace
 {
     // More values than this are a stepped number range, typed as numbers.
     constexpr int maxNames = 32;
-
-    /** A value text without its number: "dB" of "-20.0 dB", ": 1" of "2.5 : 1". */
-    juce::String unitOf (const juce::String& text)
-    {
-        const auto number = NumberInText::find (text);
-        return (number.found() ? number.removedFrom (text) : text).trim();
-    }
 } // namespace
+
+juce::String unitOf (const juce::String& text)
+{
+    const auto number = NumberInText::find (text);
+    return (number.found() ? number.removedFrom (text) : text).trim();
+}
 
 bool hasNames (const juce::AudioProcessorParameter& p)
 {

@@ -23,6 +23,9 @@ juce::String values (const juce::AudioProcessorParameter&);
 /** What a typed value may be: "-60.0 dB to 0.0 dB", or "Dynamic, Crossover or Linear (in any case)". */
 juce::String accepted (const juce::AudioProcessorParameter&);
 
+/** A value text without its number: "dB" of "-20.0 dB", ": 1" of "2.5 : 1". */
+juce::String unitOf (const juce::String& text);
+
 /** The units its texts use ("dB", "Hz, kHz"), or an empty string for named values. */
 juce::String units (const juce::AudioProcessorParameter&);
 } // namespace tamber::render::parameterTexts

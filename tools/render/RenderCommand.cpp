@@ -3,8 +3,8 @@
 #include "InputFile.h"
 #include "OutputFile.h"
 #include "ParameterTable.h"
-#include "ParameterTexts.h"
 #include "Renderer.h"
+#include "SettingsReport.h"
 #include "TestSignal.h"
 #include "ValueParser.h"
 
@@ -37,36 +37,32 @@ namespace
     }
 
     /** The input file's sample format as the WAV writer can write it. */
-    OutputFile::Format formatOf (const InputFile& input)
+    SampleFormat formatOf (const InputFile& input)
     {
-        const auto bits = input.getBitsPerSample();
-        if (input.usesFloatingPoint() || bits > 24)
+        const auto [bits, floatingPoint] = input.getFormat();
+        if (floatingPoint || bits > 24)
             return { 32, true };
         return { bits <= 8 ? 8 : bits <= 16 ? 16 : 24, false };
     }
 
-    using Settings = std::vector<std::pair<juce::AudioProcessorParameter*, float>>;
-
     /** What is about to be rendered: the plug-in, the input, the values applied and the latency. */
     void printStart (host::HostedPlugin& plugin, const SignalSource& input, const InputFile* file,
-                     const RenderOptions& options, const Settings& settings, int latency)
+                     const juce::StringArray& settings, int latency)
     {
         auto inputText = input.describe() + ": " + describe (input);
         if (file != nullptr)
-            inputText
-                << ", "
-                << OutputFile::Format { file->getBitsPerSample(), file->usesFloatingPoint() }.describe();
+            inputText << ", " << file->getFormat().describe();
         inputText << ", " << secondsText ((double) input.getLengthInSamples() / input.getSampleRate());
+        if (file != nullptr && file->isLengthFromFileEnd())
+            inputText << " (its header gives no length, as when written through a pipe: read to the end "
+                         "of the file)";
 
         const auto& d = plugin.description();
         std::cout << "Plug-in:  " << d.name << " " << d.version << " by " << d.manufacturerName << "\n"
                   << "Input:    " << inputText << "\n"
-                  << "Settings: " << (settings.empty() ? "the plug-in's defaults\n" : "");
-
-        // The values as the plug-in shows them, read back from the parameters.
-        for (size_t i = 0; i < settings.size(); ++i)
-            std::cout << (i > 0 ? "          " : "") << options.settings[i].first << " = "
-                      << parameterTexts::textOf (*settings[i].first, settings[i].first->getValue()) << "\n";
+                  << "Settings: " << (settings.isEmpty() ? "the plug-in's defaults\n" : "");
+        for (int i = 0; i < settings.size(); ++i)
+            std::cout << (i > 0 ? "          " : "") << settings[i] << "\n";
 
         std::cout << "Latency:  " << latency << " samples (compensated)" << std::endl;
     }
@@ -93,10 +89,12 @@ namespace
                   << juce::String (seconds / elapsed, 1) << "x real time" << std::endl;
     }
 
+    using Values = std::vector<std::pair<juce::AudioProcessorParameter*, float>>;
+
     /** Reads every --set value before anything is applied: one that cannot be read ends the tool. */
-    Settings readSettings (const RenderOptions& options, const ParameterTable& table)
+    Values readSettings (const RenderOptions& options, const ParameterTable& table)
     {
-        Settings values;
+        Values values;
 
         for (const auto& [id, text] : options.settings)
         {
@@ -112,27 +110,70 @@ namespace
 
         return values;
     }
+
+    /** Applies every --set value (all read first) and returns them as the report lists them. */
+    std::vector<settingsReport::Setting> applySettings (const RenderOptions& options,
+                                                        const ParameterTable& table)
+    {
+        const auto values = readSettings (options, table);
+        std::vector<settingsReport::Setting> settings;
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            values[i].first->setValueNotifyingHost (values[i].second);
+            settings.emplace_back (options.settings[i].first, values[i].first);
+        }
+        return settings;
+    }
+
+    /** Prepares the plug-in for an offline render in the input's layout; returns its latency. */
+    int preparePlugin (host::HostedPlugin& plugin, double rate, int channels, int block)
+    {
+        plugin.instance().setNonRealtime (true);
+        const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        if (! plugin.prepare (rate, block, plugin.mainLayout (layout)))
+            RenderOptions::fail ("the plug-in refused the " + channelsText (channels) + " layout");
+
+        // Let the plug-in's latency notice reach the host before the render starts.
+        host::HostedPlugin::pumpMessages (50);
+        return juce::jmax (0, plugin.instance().getLatencySamples());
+    }
+
+    /** What is rendered: the input file (opened and checked) or the generated test signal, and
+        the sample format to write. */
+    struct RenderInput
+    {
+        explicit RenderInput (const RenderOptions& options)
+        {
+            if (options.input == juce::File())
+            {
+                generated = std::make_unique<TestSignal> (options.rate,
+                                                          std::llround (options.rate * options.seconds));
+                return;
+            }
+
+            juce::String error;
+            file = InputFile::open (options.input, error);
+            if (file == nullptr)
+                RenderOptions::fail (error);
+            if (options.keepFormat)
+                format = formatOf (*file);
+        }
+
+        SignalSource& get() const
+        {
+            return file != nullptr ? static_cast<SignalSource&> (*file) : *generated;
+        }
+
+        std::unique_ptr<InputFile> file;
+        std::unique_ptr<SignalSource> generated;
+        SampleFormat format;
+    };
 } // namespace
 
 void RenderCommand::render (const RenderOptions& options, const std::atomic<bool>& stop)
 {
-    juce::String error;
-    std::unique_ptr<SignalSource> source;
-    std::unique_ptr<InputFile> file;
-    OutputFile::Format format;
-
-    if (options.input != juce::File())
-    {
-        file = InputFile::open (options.input, error);
-        if (file == nullptr)
-            RenderOptions::fail (error);
-        if (options.keepFormat)
-            format = formatOf (*file);
-    }
-    else
-        source = std::make_unique<TestSignal> (options.rate, std::llround (options.rate * options.seconds));
-
-    auto& input = file != nullptr ? static_cast<SignalSource&> (*file) : *source;
+    const RenderInput source (options);
+    auto& input = source.get();
 
     if (const auto problem = OutputFile::check (options.output, options.input); problem.isNotEmpty())
         RenderOptions::fail (problem);
@@ -140,25 +181,15 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     const auto rate = input.getSampleRate();
     const auto channels = input.getNumChannels();
     auto plugin = loadPlugin (options, rate);
-    auto& instance = plugin->instance();
-
     const ParameterTable table (*plugin);
-    const auto settings = readSettings (options, table);
-    for (const auto& [parameter, value] : settings)
-        parameter->setValueNotifyingHost (value);
+    const auto settings = applySettings (options, table);
+    const auto latency = preparePlugin (*plugin, rate, channels, options.block);
 
-    instance.setNonRealtime (true);
-    const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    if (! plugin->prepare (rate, options.block, plugin->mainLayout (layout)))
-        RenderOptions::fail ("the plug-in refused the " + channelsText (channels) + " layout");
+    printStart (*plugin, input, source.file.get(), settingsReport::lines (table, settings), latency);
 
-    // Let the plug-in's latency notice reach the host before the render starts.
-    host::HostedPlugin::pumpMessages (50);
-    const auto latency = juce::jmax (0, instance.getLatencySamples());
-
-    printStart (*plugin, input, file.get(), options, settings, latency);
-
-    auto output = OutputFile::create (options.output, rate, channels, format, error);
+    juce::String error;
+    auto output =
+        OutputFile::create (options.output, rate, channels, source.format, input.getLengthInSamples(), error);
     if (output == nullptr)
         RenderOptions::fail (error);
 

@@ -21,9 +21,10 @@ extern "C" void requestStop (int signal)
 
 void installSignalHandlers()
 {
-    // Ctrl-C ends the render through its own clean-up, which removes the unfinished file.
-    std::signal (SIGINT, requestStop);
-    std::signal (SIGTERM, requestStop);
+    // Ctrl-C, a kill and a closed terminal end the render through its own clean-up, which
+    // removes the unfinished file.
+    for (auto signal : { SIGINT, SIGTERM, SIGHUP })
+        std::signal (signal, requestStop);
 
     // A file-size limit then fails the write with a reason instead of killing the tool mid-file.
     std::signal (SIGXFSZ, SIG_IGN);
@@ -41,32 +42,23 @@ int main (int argc, char* argv[])
     return juce::ConsoleApplication::invokeCatchingFailures (
         [&]
         {
-            // ArgumentList drops empty arguments, which would shift the meaning of the ones after.
             juce::StringArray arguments;
             for (int i = 1; i < argc; ++i)
-            {
                 arguments.add (juce::String::fromUTF8 (argv[i]));
-                if (arguments[i - 1].trim().isEmpty())
-                    RenderOptions::failWithUsage (
-                        "an empty argument" +
-                        (i > 1 ? " after \"" + arguments[i - 2] + "\"" : juce::String (" comes first")));
+
+            const auto options = RenderOptions::parse (arguments);
+            switch (options.command)
+            {
+                case RenderOptions::Command::help:
+                    std::cout << RenderOptions::usage() << std::endl;
+                    break;
+                case RenderOptions::Command::listParameters:
+                    RenderCommand::listParameters (options);
+                    break;
+                case RenderOptions::Command::render:
+                    RenderCommand::render (options, stopRequested);
+                    break;
             }
-
-            juce::ConsoleApplication app;
-            app.addCommand ({ "--help|-h", "--help", "prints the usage", {}, [] (const juce::ArgumentList&) {
-                                 std::cout << RenderOptions::usage() << std::endl;
-                             } });
-            app.addCommand ({ "--parameters",
-                              "--parameters",
-                              "lists the parameters",
-                              {},
-                              [] (const juce::ArgumentList& args)
-                              { RenderCommand::listParameters (RenderOptions::parse (args)); } });
-            app.addDefaultCommand (
-                { {}, "[input] [options]", "renders", {}, [] (const juce::ArgumentList& args) {
-                     RenderCommand::render (RenderOptions::parse (args), stopRequested);
-                 } });
-
-            return app.findAndRunCommand (juce::ArgumentList (juce::String::fromUTF8 (argv[0]), arguments));
+            return 0;
         });
 }

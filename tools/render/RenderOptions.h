@@ -7,12 +7,20 @@
 
 namespace tamber::render
 {
-/** The tool's command line, read from JUCE's ArgumentList: what to render, where to, and how.
-    Every option and every stray argument is checked; a mistake ends the tool through
-    juce::ConsoleApplication::fail with the message and the usage. Relative paths resolve against
-    the current folder (./run runs the tool from the folder it was run from). */
+/** The tool's command line: what to do, what to render, where to, and how. Every argument is
+    checked: a mistake ends the tool with the reason, a pointer to the usage and exit code 2 (the
+    usual code for a usage error). Only "-h" and "--help" exactly ask for the usage. Relative paths
+    resolve against the current folder (./run runs the tool from the folder it was run from). */
 struct RenderOptions
 {
+    enum class Command
+    {
+        render,
+        help,
+        listParameters
+    };
+
+    Command command = Command::render;
     juce::File plugin;
     juce::File input; // none: the generated test signal
     juce::File output;
@@ -22,16 +30,16 @@ struct RenderOptions
     int block = 512;
     bool keepFormat = false;
 
-    /** Reads the render's options; the help and parameter-list commands read theirs here too. */
-    static RenderOptions parse (const juce::ArgumentList& args);
+    /** Reads the arguments that follow the program's name. */
+    static RenderOptions parse (const juce::StringArray& arguments);
 
     /** The usage with every option. */
     static juce::String usage();
 
-    /** Ends the tool with `message` and the usage. */
+    /** Ends the tool with `message`, a pointer to the usage and exit code 2. */
     [[noreturn]] static void failWithUsage (const juce::String& message);
 
-    /** Ends the tool with `message`. */
+    /** Ends the tool with `message` and exit code 1. */
     [[noreturn]] static void fail (const juce::String& message);
 };
 } // namespace tamber::render

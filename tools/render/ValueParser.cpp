@@ -1,7 +1,8 @@
 #include "ValueParser.h"
 
-#include "NumberInText.h"
 #include "ParameterTexts.h"
+#include "ParameterUnits.h"
+#include "TypedNumber.h"
 
 #include <cmath>
 
@@ -12,6 +13,13 @@ namespace
     ValueParser::Result refused (const juce::String& error) { return { 0.0f, error }; }
 
     bool inside (float normalised) noexcept { return normalised > 0.0f && normalised < 1.0f; }
+
+    const juce::String infinity (juce::CharPointer_UTF8 ("\xe2\x88\x9e")); // ∞
+
+    bool namesInfinity (const juce::String& text)
+    {
+        return text.equalsIgnoreCase ("inf") || text == infinity;
+    }
 } // namespace
 
 ValueParser::Result ValueParser::parse (const juce::AudioProcessorParameter& p, const juce::String& typed)
@@ -42,32 +50,63 @@ ValueParser::Result ValueParser::parseName (const juce::AudioProcessorParameter&
 ValueParser::Result ValueParser::parseNumber (const juce::AudioProcessorParameter& p,
                                               const juce::String& text)
 {
-    const auto takes = ": " + p.getName (128) + " takes " + parameterTexts::accepted (p);
-    const auto number = NumberInText::find (text);
+    const ParameterUnits units (p);
+    const auto name = p.getName (128);
+    const auto range = parameterTexts::accepted (p) + " (" + units.describe() + ")";
+    const auto takes = name + " takes " + range;
+    const auto notAValue = [&] (const juce::String& why)
+    {
+        return refused ("\"" + text +
+                        "\" is not a value: " + (why.isEmpty() ? takes : why + "; it takes " + range));
+    };
 
-    if (number.found() && ! std::isfinite (number.value))
-        return refused ("\"" + text + "\" is not a finite number" + takes);
+    if (units.isRatio())
+    {
+        // "inf", "∞" and "∞ : 1" name the infinite ratio.
+        const auto word = text.upToFirstOccurrenceOf (":", false, false).trim();
+        const auto suffix = text.fromFirstOccurrenceOf (":", true, false).trim();
+        if (namesInfinity (word) && (suffix.isEmpty() || units.find (suffix).has_value()))
+        {
+            if (! units.reachesInfinity())
+                return notAValue (name + " has no " + infinity + " : 1");
+            return { p.getValueForText ("inf"), {} };
+        }
+    }
 
-    const auto value = p.getValueForText (text);
+    const auto number = TypedNumber::read (text);
+    if (! number.found)
+        return notAValue ({});
+    if (! std::isfinite (number.value))
+        return refused ("\"" + text + "\" is not a finite number: " + takes);
 
-    // Without a number, only a word the parameter reads (such as "inf") is a value: one it does
-    // not read gives the same as text that means nothing.
-    if (! std::isfinite (value) || (! number.found() && value == p.getValueForText ("?")))
-        return refused ("\"" + text + "\" is not a value" + takes);
+    const auto unit = units.find (number.rest);
+    if (! unit.has_value())
+    {
+        if (units.isRatio() && number.rest.startsWithChar (':'))
+            return notAValue (name + " is a ratio written N:1");
+        if (const auto other = ParameterUnits::anyKnown (number.rest))
+            return notAValue (name +
+                              (other->text == ": 1" ? " is not a ratio" : " is not in " + other->text));
+        return notAValue ("\"" + number.rest + "\" after the number is not a unit of " + name);
+    }
 
+    // The plug-in's conversion reads a plain number and one of its units as meant.
+    const auto asThePluginReads = [&unit] (const juce::String& n)
+    { return unit->text.isEmpty() ? n : n + " " + unit->text; };
+
+    const auto value = p.getValueForText (asThePluginReads (number.number));
+    if (! std::isfinite (value))
+        return notAValue ({});
     if (inside (value))
         return { value, {} };
 
     // At an end of the range: the conversion limits what lies beyond, so the value is in range
-    // only when moving its number a hair either way leaves that end.
-    if (number.found())
-    {
-        const auto step = 1.0e-5 * juce::jmax (1.0, std::abs (number.value));
-        for (auto probe : { number.value - step, number.value + step })
-            if (inside (p.getValueForText (number.replacedIn (text, probe))))
-                return { value, {} };
-    }
+    // only when moving it a hair either way leaves that end.
+    const auto step = 1.0e-5 * juce::jmax (1.0, std::abs (number.value));
+    for (auto probe : { number.value - step, number.value + step })
+        if (inside (p.getValueForText (asThePluginReads (TypedNumber::write (probe)))))
+            return { value, {} };
 
-    return refused ("\"" + text + "\" lies outside the range" + takes);
+    return refused ("\"" + text + "\" lies outside the range: " + takes);
 }
 } // namespace tamber::render

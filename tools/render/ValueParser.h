@@ -4,11 +4,12 @@
 
 namespace tamber::render
 {
-/** Reads a typed value for a hosted parameter through the parameter's own text-to-value
-    conversion, as the host calls it, and refuses what that conversion would quietly replace:
-    text it does not read, a number that is not finite, and a value outside the range (which the
-    conversion limits to the range's end). Named values (choices, switches) are their texts, in
-    any case. */
+/** Reads a typed value for a hosted parameter: the text is the value applied, or a refusal that
+    says why and what the parameter takes. A number is read strictly (TypedNumber), followed by
+    nothing or by a unit of the parameter (ParameterUnits), and only then handed, rewritten as a
+    plain number and unit, to the parameter's own text-to-value conversion as a host hands it
+    typed text; a value outside the range, which that conversion would limit to the range's end,
+    is refused. Named values (choices, switches) are their texts, in any case. */
 class ValueParser
 {
 public:

@@ -171,13 +171,31 @@ TEST_F (PresetFilesTest, RenameRefusesATakenNameAndFactoryPresets)
     const auto before = filesUnder (user.folder);
 
     EXPECT_FALSE (manager->renameUserPreset (indexOf ("First"), "Second"));
-    EXPECT_FALSE (manager->renameUserPreset (indexOf ("First"), "First"));
+    EXPECT_FALSE (manager->renameUserPreset (indexOf ("First"), "Default"));
+    EXPECT_FALSE (manager->renameUserPreset (indexOf ("First"), " Init "));
     EXPECT_FALSE (manager->renameUserPreset (indexOf ("Vocal Control"), "Mine"));
     EXPECT_FALSE (manager->renameUserPreset (-1, "Mine"));
     EXPECT_FALSE (manager->renameUserPreset (99, "Mine"));
 
     EXPECT_EQ (filesUnder (user.folder), before);
     EXPECT_EQ (presetName(), "Second");
+}
+
+TEST_F (PresetFilesTest, RenameToItsOwnNameDoesNothingAndSucceeds)
+{
+    ASSERT_TRUE (manager->saveUserPreset ("Mine"));
+    manager->setFavourite (indexOf ("Mine"), true);
+    const auto before = filesUnder (user.folder);
+    dispatchMessages();
+    ChangeCounter changes (*manager);
+
+    EXPECT_TRUE (manager->renameUserPreset (indexOf ("Mine"), "Mine"));
+    EXPECT_TRUE (manager->renameUserPreset (indexOf ("Mine"), "  Mine "));
+
+    EXPECT_EQ (filesUnder (user.folder), before);
+    EXPECT_EQ (presetName(), "Mine");
+    EXPECT_EQ (manager->getCurrentIndex(), indexOf ("Mine"));
+    EXPECT_EQ (changes.take(), 0);
 }
 
 TEST_F (PresetFilesTest, RenameToAnotherLetterCaseOnACaseSensitiveFileSystem)
@@ -212,17 +230,44 @@ TEST_F (PresetFilesTest, DeleteMovesTheFileToTheTrashAndDropsItsFavourite)
     EXPECT_FALSE (manager->deleteUserPreset (99));
 }
 
-TEST_F (PresetFilesTest, DeleteWithoutATrashFolderFailsAndKeepsTheFile)
+TEST_F (PresetFilesTest, DeleteAndResetMakeTheTrashWhenThereIsNone)
+{
+    ASSERT_TRUE (manager->saveUserPreset ("Gone"));
+    ASSERT_TRUE (manager->saveDefault());
+    juce::File ("~/.local/share/Trash").deleteRecursively();
+
+    ASSERT_TRUE (manager->deleteUserPreset (indexOf ("Gone")));
+    ASSERT_TRUE (manager->deleteDefault());
+
+    EXPECT_TRUE (trash().getChildFile ("Gone.tamberpreset").existsAsFile());
+    EXPECT_TRUE (trash().getChildFile ("Default.tamberpreset").existsAsFile());
+    EXPECT_TRUE (juce::File ("~/.local/share/Trash/info/Gone.tamberpreset.trashinfo").existsAsFile());
+    EXPECT_FALSE (presetFile ("Gone").exists());
+    EXPECT_FALSE (manager->hasDefault());
+}
+
+TEST_F (PresetFilesTest, WithoutAUsableTrashNothingIsDeletedAndItSaysSo)
 {
     ASSERT_TRUE (manager->saveUserPreset ("Kept"));
     manager->setFavourite (indexOf ("Kept"), true);
-    juce::File ("~/.local/share/Trash").deleteRecursively();
+    processor.setPlainValue ("mix", 30.0f);
+    ASSERT_TRUE (manager->saveDefault());
+    const juce::File trashFolder ("~/.local/share/Trash");
+    trashFolder.deleteRecursively();
+    ASSERT_TRUE (trashFolder.replaceWithText ("not a folder"));
 
     EXPECT_FALSE (manager->deleteUserPreset (indexOf ("Kept")));
+    EXPECT_FALSE (manager->deleteDefault());
 
     EXPECT_TRUE (presetFile ("Kept").existsAsFile());
     EXPECT_NE (indexOf ("Kept"), -1);
     EXPECT_EQ (favouritesFile().loadFileAsString(), "U:Kept\r\n");
+    EXPECT_TRUE (manager->hasDefault());
+    processor.setPlainValue ("mix", 100.0f);
+    manager->loadDefault();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 30.0f) << "the default stays in force";
+
+    trashFolder.deleteFile();
     createTrashFolder();
 }
 

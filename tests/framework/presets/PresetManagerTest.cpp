@@ -1,5 +1,7 @@
 #include "PresetTestFixture.h"
 
+#include "presets/PresetName.h"
+
 namespace tamber::test
 {
 namespace
@@ -394,18 +396,112 @@ TEST_F (PresetManagerTest, EditedCheckDoesNotReadAMissingFileAgainAndAgain)
     EXPECT_TRUE (manager->isEdited());
 }
 
-TEST_F (PresetManagerTest, AUserPresetNamedLikeAFactoryPreset)
+TEST_F (PresetManagerTest, TheLoadedEntryIsCurrentWhateverElseHasItsName)
 {
     writePreset (presetFile ("Vocal Control"), { { "mix", "33" } });
     manager->rescan();
-    ASSERT_TRUE (manager->loadPreset (indexOf ("Vocal Control"))); // the factory entry
+    const auto factory = indexOf ("Vocal Control");
+    const auto userEntry = (int) manager->getEntries().size() - 1;
+    ASSERT_EQ (manager->getEntries()[(size_t) userEntry].name, "Vocal Control");
+
+    // The factory entry: the edited check, Revert and stepping go by it, also after a rescan.
+    ASSERT_TRUE (manager->loadPreset (factory));
     manager->rescan();
+    EXPECT_EQ (manager->getCurrentIndex(), factory);
+    EXPECT_FALSE (manager->isEdited());
+    processor.setPlainValue ("b1_ratio", 9.0f);
+    EXPECT_TRUE (manager->isEdited());
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("b1_ratio"), 3.0f);
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 100.0f);
+    EXPECT_TRUE (manager->stepPreset (1));
+    EXPECT_EQ (manager->getCurrentIndex(), factory + 1);
 
-    EXPECT_EQ (manager->getCurrentIndex(), 14); // the last entry of that name
-    EXPECT_FALSE (manager->isEdited());         // checked against the first
+    // The user entry of the same name.
+    ASSERT_TRUE (manager->loadPreset (userEntry));
+    EXPECT_EQ (manager->getCurrentIndex(), userEntry);
+    EXPECT_FALSE (manager->isEdited());
+    processor.setPlainValue ("mix", 50.0f);
+    EXPECT_TRUE (manager->isEdited());
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 33.0f);
+    EXPECT_EQ (manager->getCurrentIndex(), userEntry);
 
+    // An instance that finds the name in its state, with nothing else to go by: the last entry
+    // of that name.
+    ASSERT_TRUE (manager->loadPreset (factory));
+    makeManager();
+    EXPECT_EQ (manager->getCurrentIndex(), userEntry);
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 33.0f);
+}
+
+TEST_F (PresetManagerTest, SavingUnderAnyNameMakesTheSavedFileCurrentAndUnedited)
+{
+    const auto factory = indexOf ("Overhead Harshness");
+    ASSERT_TRUE (manager->loadPreset (factory));
+    processor.setPlainValue ("mix", 20.0f);
+
+    // Under the factory preset's own name.
+    ASSERT_TRUE (manager->saveUserPreset ("Overhead Harshness"));
+    const auto saved = manager->getCurrentIndex();
+    ASSERT_GE (saved, 14);
+    EXPECT_EQ (manager->getEntries()[(size_t) saved].file, presetFile ("Overhead Harshness"));
+    EXPECT_FALSE (manager->isEdited());
+    processor.setPlainValue ("mix", 70.0f);
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 20.0f) << "what was saved, not the factory value";
+
+    // Over it again: one entry, still current, the new settings on disk.
+    processor.setPlainValue ("mix", 60.0f);
+    ASSERT_TRUE (manager->saveUserPreset ("Overhead Harshness"));
+    EXPECT_EQ (manager->getCurrentIndex(), saved);
+    EXPECT_EQ (manager->getEntries().size(), 15u);
+    EXPECT_FALSE (manager->isEdited());
+    processor.setPlainValue ("mix", 70.0f);
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 60.0f);
+}
+
+TEST_F (PresetManagerTest, DefaultAndInitAreRefusedAsNamesButFilesOfTheseNamesStillLoad)
+{
+    processor.setPlainValue ("mix", 20.0f);
+    for (const juce::String name : { "Default", "Init", " Init ", "Def:ault" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_TRUE (isReservedPresetName (name));
+        EXPECT_FALSE (manager->saveUserPreset (name));
+    }
+    EXPECT_FALSE (presetsFolder().exists());
+    EXPECT_FALSE (isReservedPresetName ("Initial"));
+    EXPECT_FALSE (isReservedPresetName ("default"));
+
+    // Made before the names were refused: the file loads and is the current entry.
+    writePreset (presetFile ("Default"), { { "mix", "25" } });
+    manager->rescan();
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Default")));
+    EXPECT_EQ (manager->getCurrentIndex(), indexOf ("Default"));
+    EXPECT_FALSE (manager->isEdited());
+    processor.setPlainValue ("mix", 90.0f);
+    EXPECT_TRUE (manager->isEdited());
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 25.0f);
+
+    // A restored "Default" is the user default preset.
+    manager->loadInit();
+    processor.apvts.state.setProperty (StateIds::presetName, "Default", nullptr);
+    EXPECT_EQ (manager->getCurrentIndex(), -1);
     manager->reloadCurrent();
     EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 100.0f);
+}
+
+TEST_F (PresetManagerTest, ARestoredNameIsNoLongerThanAPresetNameMayBe)
+{
+    processor.apvts.state.setProperty (StateIds::presetName, juce::String::repeatedString ("x", 16000),
+                                       nullptr);
+    EXPECT_EQ (manager->getCurrentPresetName(), juce::String::repeatedString ("x", maxPresetNameLength));
+    EXPECT_EQ (manager->getCurrentIndex(), -1);
+    EXPECT_FALSE (manager->isEdited());
 }
 
 //==============================================================================
@@ -443,6 +539,26 @@ TEST_F (PresetManagerTest, FavouritesAreKeptByKey)
     makeManager();
     EXPECT_TRUE (manager->isFavourite (glue));
     EXPECT_FALSE (manager->isFavourite (indexOf ("Mine")));
+}
+
+TEST_F (PresetManagerTest, AFavouriteThatCannotBeStoredIsNotKept)
+{
+    const auto glue = indexOf ("Guitar Bus Glue");
+    const auto squash = indexOf ("Parallel Squash");
+    ASSERT_TRUE (manager->setFavourite (glue, true));
+    ASSERT_TRUE (favouritesFile().deleteFile());
+    ASSERT_TRUE (favouritesFile().getChildFile ("x").create()); // a folder in its place: not writable
+    dispatchMessages();
+    ChangeCounter changes (*manager);
+
+    EXPECT_FALSE (manager->setFavourite (squash, true));
+    EXPECT_FALSE (manager->setFavourite (glue, false));
+
+    EXPECT_FALSE (manager->isFavourite (squash));
+    EXPECT_TRUE (manager->isFavourite (glue));
+    EXPECT_EQ (changes.take(), 0);
+    EXPECT_EQ (manager->getBrowserRows ({})[1].text, "Guitar Bus Glue");
+    EXPECT_EQ (manager->getBrowserRows ({})[2].isHeader, true) << "one favourite, as stored before";
 }
 
 //==============================================================================

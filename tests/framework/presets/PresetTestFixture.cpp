@@ -16,6 +16,4 @@ std::map<juce::String, juce::MemoryBlock> filesUnder (const juce::File& folder)
 
     return files;
 }
-
-void createTrashFolder() { juce::File ("~/.local/share/Trash/files").createDirectory(); }
 } // namespace tamber::test

@@ -93,7 +93,4 @@ protected:
 
 /** Every file under a folder, by path, with its content. */
 std::map<juce::String, juce::MemoryBlock> filesUnder (const juce::File& folder);
-
-/** Creates the trash folder File::moveToTrash needs under the temporary home folder. */
-void createTrashFolder();
 } // namespace tamber::test

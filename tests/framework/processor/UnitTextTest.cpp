@@ -105,6 +105,52 @@ TEST (UnitText, ParsesTypedText)
     EXPECT_TRUE (std::isfinite (parseNumber ("-1e999")));
 }
 
+TEST (ParameterBuilders, InfinityAndTheTypographicMinusReadThroughTheParameters)
+{
+    // The compressor's threshold and gain ranges; the range limits infinity to its ends.
+    const auto threshold = decibels ("b1_threshold", "Threshold", -60.0f, 0.0f, -20.0f, 0.0f);
+    const auto gain = decibels ("b1_gain", "Gain", -24.0f, 24.0f, 0.0f, 0.0f);
+    const auto release = timeMs ("release", "Release", 10.0f, 2000.0f, 120.0f);
+    const auto xover = frequency ("xover", "Crossover", 30.0f, 500.0f, 120.0f);
+    const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+    const struct
+    {
+        juce::AudioParameterFloat& parameter;
+        juce::String text;
+        float plain;
+    } cases[] = {
+        { *threshold, "-inf", -60.0f },
+        { *threshold, minus + "inf", -60.0f },
+        { *threshold, "-" + infinity, -60.0f },
+        { *threshold, "-inf dB", -60.0f },
+        { *threshold, "inf", 0.0f },
+        { *threshold, "+inf", 0.0f },
+        { *threshold, infinity, 0.0f },
+        { *threshold, minus + "12", -12.0f },
+        { *threshold, minus + "12.5 dB", -12.5f },
+        { *threshold, "abc", 0.0f },
+        { *gain, "-inf", -24.0f },
+        { *gain, "INF", 24.0f },
+        { *gain, minus + "6", -6.0f },
+        { *release, "inf", 2000.0f },
+        { *release, "-inf", 10.0f },
+        { *xover, minus + "inf kHz", 30.0f },
+        { *xover, "inf", 500.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::AudioProcessorParameter& p = c.parameter;
+        EXPECT_FLOAT_EQ (c.parameter.convertFrom0to1 (p.getValueForText (c.text)), c.plain)
+            << c.parameter.paramID << ": " << c.text;
+    }
+
+    for (const auto& text : { juce::String ("inf"), "-" + infinity, minus + "inf" })
+        EXPECT_TRUE (std::isfinite (parseNumber (text))) << text;
+    EXPECT_FLOAT_EQ (parseNumber ("-"), 0.0f);
+    EXPECT_FLOAT_EQ (parseNumber ("nan"), 0.0f);
+}
+
 TEST (ParameterBuilders, EveryFormattedTextParsesBackToItsValue)
 {
     // The tolerance is the precision of the text: one decimal, whole percent, three digits.

@@ -1,6 +1,6 @@
 // What screen readers get from each control: role, title, state, value and actions.
-#include "editor/Icons.h"
-#include "editor/Skins.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Skins.h"
 #include "widgets/GlassDropdown.h"
 #include "widgets/IconButton.h"
 #include "widgets/Knob.h"
@@ -171,7 +171,7 @@ namespace
         press (handler);
         EXPECT_EQ (filled, 1) << "press opens the popup";
         juce::PopupMenu::dismissAllActiveMenus();
-        test::pump (50);
+        EXPECT_TRUE (test::menuClosed());
     }
     TEST_F (Accessibility, KnobIsASliderFromZeroToOneWithItsReadoutAndMenu)
     {
@@ -208,10 +208,78 @@ namespace
         EXPECT_TRUE (handler.getActions().contains (juce::AccessibilityActionType::showMenu));
         EXPECT_FALSE (handler.getActions().contains (juce::AccessibilityActionType::press));
         handler.getActions().invoke (juce::AccessibilityActionType::showMenu);
-        test::pump (30);
-        EXPECT_NE (test::modalComponent(), nullptr) << "the knob's menu is open";
+        EXPECT_TRUE (test::pumpUntil ([] { return test::modalComponent() != nullptr; }))
+            << "the knob's menu is open";
         juce::PopupMenu::dismissAllActiveMenus();
-        test::pump (50);
+        EXPECT_TRUE (test::menuClosed());
+    }
+
+    TEST_F (Accessibility, KnobTextIsCheckedAsATypedEntryIs)
+    {
+        test::Compressor compressor;
+        Knob knob (compressor.parameter ("b1_threshold"), compressor.undo(), "Thresh", Knob::Style::unipolar);
+        window.add (knob, { 10, 10, 64, 106 });
+        auto& value = *handlerOf (knob).getValueInterface();
+        compressor.hostSets ("b1_threshold", -35.0f);
+        compressor.clearUndo();
+
+        for (const auto* refused : { "", "   ", "abc", "-", "nan" })
+        {
+            value.setValueAsString (refused);
+            EXPECT_EQ (compressor.plain ("b1_threshold"), -35.0f) << "\"" << refused << "\"";
+        }
+        EXPECT_EQ (compressor.undoAll(), 0);
+
+        value.setValueAsString ("-12");
+        EXPECT_EQ (compressor.plain ("b1_threshold"), -12.0f);
+        value.setValueAsString ("-inf");
+        EXPECT_EQ (compressor.plain ("b1_threshold"), -60.0f);
+    }
+
+    TEST_F (Accessibility, DisabledControlsRefuseEveryActionAndLeaveTheirKeys)
+    {
+        test::Compressor compressor;
+        Knob knob (compressor.parameter ("b1_threshold"), compressor.undo(), "Thresh", Knob::Style::unipolar);
+        ToggleChip bypass ("Bypass", &compressor.parameter ("bypass"), compressor.undo());
+        vesk::PearlKey solo (powerIcon(), "Solo");
+        vesk::SegmentSwitch bands ({ "1", "2", "3", "4" }, "Band");
+        IconButton undo (powerIcon(), "Undo: take back the last change");
+        int clicks = 0;
+        solo.onClick = [&] { ++clicks; };
+        undo.onClick = [&] { ++clicks; };
+        bands.onSelect = [&] (int) { ++clicks; };
+        window.add (knob, { 10, 10, 64, 106 });
+        window.add (bypass, { 90, 10, 90, 26 });
+        window.add (solo, { 90, 50, 30, 30 });
+        window.add (bands, { 90, 90, 82, 24 });
+        window.add (undo, { 190, 10, 28, 28 });
+        for (auto* c : std::initializer_list<juce::Component*> { &knob, &bypass, &solo, &bands, &undo })
+            c->setEnabled (false);
+        compressor.clearUndo();
+
+        auto& knobHandler = handlerOf (knob);
+        knobHandler.getValueInterface()->setValue (0.1);
+        knobHandler.getValueInterface()->setValueAsString ("-50");
+        knobHandler.getActions().invoke (juce::AccessibilityActionType::showMenu);
+        for (auto* c : std::initializer_list<juce::Component*> { &bypass, &solo, &bands, &undo })
+            press (handlerOf (*c));
+        test::pump (30); // nothing may open or arrive
+        EXPECT_EQ (test::modalComponent(), nullptr) << "no menu";
+        EXPECT_EQ (compressor.plain ("b1_threshold"), -20.0f);
+        EXPECT_EQ (compressor.plain ("bypass"), 0.0f);
+        EXPECT_EQ (bands.getSelected(), 0);
+        EXPECT_EQ (clicks, 0);
+        EXPECT_EQ (compressor.undoAll(), 0);
+
+        const auto key = [] (int code) { return juce::KeyPress (code); };
+        for (const auto code :
+             { juce::KeyPress::returnKey, juce::KeyPress::leftKey, juce::KeyPress::rightKey })
+            EXPECT_FALSE (bands.keyPressed (key (code))) << "a disabled switch leaves its keys to others";
+        EXPECT_FALSE (undo.keyPressed (key (juce::KeyPress::returnKey)));
+        EXPECT_FALSE (solo.keyPressed (key (juce::KeyPress::returnKey)));
+        EXPECT_FALSE (bypass.keyPressed (key (juce::KeyPress::returnKey)));
+        EXPECT_FALSE (knob.keyPressed (key (juce::KeyPress::upKey)));
+        EXPECT_EQ (clicks, 0);
     }
 } // namespace
 } // namespace tamber

@@ -1,6 +1,6 @@
 // IconButton and ToggleChip through a window's peer, bound to the compressor's parameters.
-#include "editor/Icons.h"
-#include "editor/Skins.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Skins.h"
 #include "widgets/IconButton.h"
 #include "widgets/ToggleChip.h"
 

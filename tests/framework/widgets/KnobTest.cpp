@@ -1,12 +1,14 @@
 // The knob on the compressor's parameters: every input is one host gesture and one undo step.
 #include "widgets/Knob.h"
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
 
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 
 namespace tamber
 {
@@ -38,6 +40,12 @@ namespace
         {
             for (auto c : text)
                 input().key (character (c));
+        }
+
+        /** Waits for the text entry's posted close. */
+        bool entryCloses()
+        {
+            return test::pumpUntil ([this] { return knob->getTextEntry() == nullptr; });
         }
 
         test::Compressor compressor;
@@ -273,6 +281,147 @@ namespace
         EXPECT_EQ (compressor.undoAll(), 4);
     }
 
+    TEST_F (KnobOn, DuringADragNothingElseTouchesTheParameter)
+    {
+        make ("b1_gain");
+        knob->grabKeyboardFocus();
+        auto& accessible = *knob->getAccessibilityHandler()->getValueInterface();
+        const auto start = centre();
+        const struct
+        {
+            const char* what;
+            std::function<void()> act;
+        } interlopers[] = {
+            { "wheel", [&] { input().wheel (start.translated (0.0f, -30.0f), 3.0f * wheel::notch); } },
+            { "Up", [&] { EXPECT_TRUE (input().key (key (juce::KeyPress::upKey))); } },
+            { "Page Up", [&] { input().key (key (juce::KeyPress::pageUpKey)); } },
+            { "Home", [&] { input().key (key (juce::KeyPress::homeKey)); } },
+            { "Delete", [&] { input().key (key (juce::KeyPress::deleteKey)); } },
+            { "Return", [&] { input().key (key (juce::KeyPress::returnKey)); } },
+            { "accessibility setValue", [&] { accessible.setValue (0.9); } },
+            { "accessibility setValueAsString", [&] { accessible.setValueAsString ("+12"); } },
+            { "menu Reset",
+              [&] {
+                  knob->getAccessibilityHandler()->getActions().invoke (
+                      juce::AccessibilityActionType::showMenu);
+              } },
+        };
+
+        for (const auto& interloper : interlopers)
+        {
+            compressor.hostSets ("b1_gain", -12.0f);
+            compressor.clearUndo();
+            test::GestureCounter gestures (knob->parameter);
+            input().pause (1000);
+            input().press (start);
+            input().drag (start.translated (0.0f, -3.0f));
+            input().drag (start.translated (0.0f, -30.0f));
+            const auto during = knob->getValue();
+
+            interloper.act();
+            EXPECT_EQ (knob->getValue(), during) << interloper.what;
+            EXPECT_EQ (test::modalComponent(), nullptr) << interloper.what << ": no menu";
+            EXPECT_EQ (knob->getTextEntry(), nullptr) << interloper.what << ": no text entry";
+
+            input().drag (start.translated (0.0f, -50.0f));
+            input().release (start.translated (0.0f, -50.0f));
+            EXPECT_EQ (gestures.begins, 1) << interloper.what;
+            EXPECT_EQ (gestures.ends, 1) << interloper.what;
+            EXPECT_NEAR (knob->getValue(), 0.25f + 47.0f / 220.0f, 1.0e-5f) << interloper.what;
+            EXPECT_EQ (compressor.undoAll(), 1) << interloper.what << ": one drag, one undo step";
+        }
+
+        compressor.clearUndo();
+        EXPECT_TRUE (input().key (key (juce::KeyPress::upKey)));
+        EXPECT_EQ (compressor.undoAll(), 1) << "after the drag the keys work again";
+    }
+
+    TEST_F (KnobOn, InfinityAndTheTypographicMinusTypedOrPasted)
+    {
+        const struct
+        {
+            const char* id;
+            const char* text;
+            const char* expected;
+        } cases[] = {
+            { "b1_threshold", "-inf", "-60.0 dB" },
+            { "b1_threshold", "inf", "0.0 dB" },
+            { "b1_threshold",
+              "\xe2\x88\x92"
+              "12",
+              "-12.0 dB" },
+            { "b1_gain", "-inf", "-24.0 dB" },
+        };
+        const auto paste = key ('v', Mods::commandModifier);
+
+        for (const auto& c : cases)
+        {
+            const auto text = juce::String (juce::CharPointer_UTF8 (c.text));
+            make (c.id);
+            for (const auto pasted : { false, true })
+            {
+                compressor.hostSets (c.id, -6.0f);
+                input().doubleClick (centre());
+                ASSERT_NE (knob->getTextEntry(), nullptr);
+                if (pasted)
+                {
+                    juce::SystemClipboard::copyTextToClipboard (text);
+                    input().key (paste);
+                }
+                else
+                {
+                    type (text);
+                }
+                input().key (key (juce::KeyPress::returnKey));
+                EXPECT_TRUE (entryCloses());
+                EXPECT_EQ (knob->getValueText(), c.expected)
+                    << c.id << (pasted ? " pasted " : " typed ") << text;
+            }
+        }
+
+        // The menu's paste takes texts with a digit.
+        make ("b1_threshold");
+        juce::SystemClipboard::copyTextToClipboard (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                            "12 dB"));
+        input().click (centre(), {}, Mods::rightButtonModifier);
+        ASSERT_TRUE (test::chooseInMenu ({ key (juce::KeyPress::upKey), key (juce::KeyPress::returnKey) }));
+        EXPECT_EQ (knob->getValueText(), "-12.0 dB");
+    }
+
+    TEST_F (KnobOn, WheelEventsOfAnySizeCostAFewStepsAndKeepTheRemainder)
+    {
+        make ("b1_gain");
+        int steps = 0;
+        const auto dbSteps = wheel::linear (1.0f);
+        knob->wheelStep = [&] (float x, int direction, bool fine)
+        {
+            ++steps;
+            return dbSteps (x, direction, fine);
+        };
+
+        compressor.hostSets ("b1_gain", 0.0f);
+        input().wheel (centre(), wheel::notch / 2.0f);
+        for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
+            input().wheel (centre(), bad);
+        EXPECT_EQ (steps, 0) << "a non-finite delta is no movement";
+        EXPECT_EQ (knob->getValueText(), "0.0 dB");
+        input().wheel (centre(), wheel::notch / 2.0f);
+        EXPECT_EQ (knob->getValueText(), "+1.0 dB") << "the half notch before them is still there";
+
+        for (const auto& [huge, end, back] :
+             { std::tuple { 1.0e9f, "+24.0 dB", "+23.0 dB" }, std::tuple { -1.0e9f, "-24.0 dB", "-23.0 dB" },
+               std::tuple { 4.0e8f, "+24.0 dB", "+23.0 dB" } })
+        {
+            compressor.hostSets ("b1_gain", 0.0f);
+            steps = 0;
+            input().wheel (centre(), huge);
+            EXPECT_LE (steps, wheel::maxNotches * 64) << huge;
+            EXPECT_EQ (knob->getValueText(), end) << huge;
+            input().wheel (centre(), huge > 0.0f ? -wheel::notch : wheel::notch);
+            EXPECT_EQ (knob->getValueText(), back) << huge << ": the next notch is one step back";
+        }
+    }
+
     TEST_F (KnobOn, TypedValuesAreAppliedOnReturnAndRefusedWithoutANumber)
     {
         make ("b1_threshold");
@@ -288,8 +437,7 @@ namespace
             ASSERT_NE (knob->getTextEntry(), nullptr);
             type (c.typed);
             input().key (key (juce::KeyPress::returnKey));
-            test::pump (30);
-            EXPECT_EQ (knob->getTextEntry(), nullptr) << "closed after Return";
+            EXPECT_TRUE (entryCloses()) << "closed after Return";
             EXPECT_EQ (knob->getValueText(), c.expected) << "typed " << c.typed;
         }
 
@@ -297,7 +445,7 @@ namespace
         input().doubleClick (centre());
         type ("inf");
         input().key (key (juce::KeyPress::returnKey));
-        test::pump (30);
+        EXPECT_TRUE (entryCloses());
         EXPECT_EQ (knob->getValueText(), "20 : 1") << "infinity is the maximum ratio";
     }
 
@@ -307,22 +455,20 @@ namespace
         input().doubleClick (centre());
         type ("-45");
         input().key (key (juce::KeyPress::escapeKey));
-        test::pump (30);
-        EXPECT_EQ (knob->getTextEntry(), nullptr);
+        EXPECT_TRUE (entryCloses());
         EXPECT_EQ (knob->getValueText(), "-20.0 dB");
 
         input().doubleClick (centre());
         type ("-45");
         input().click ({ 10.0f, 10.0f });
-        test::pump (30);
-        EXPECT_EQ (knob->getTextEntry(), nullptr) << "a press elsewhere closes it";
+        EXPECT_TRUE (entryCloses()) << "a press elsewhere closes it";
         EXPECT_EQ (knob->getValueText(), "-20.0 dB");
         EXPECT_FALSE (knob->hasKeyboardFocus (true));
 
         input().doubleClick (centre());
         ASSERT_NE (knob->getTextEntry(), nullptr);
         input().click (window.at (*knob->getTextEntry(), { 5.0f, 5.0f }));
-        test::pump (30);
+        test::pump (30); // nothing is posted that would close it
         EXPECT_NE (knob->getTextEntry(), nullptr) << "a press inside the entry keeps it";
 
         knob->setEnabled (false);
@@ -377,8 +523,7 @@ namespace
         openMenu();
         knob.reset();
         juce::PopupMenu::dismissAllActiveMenus();
-        test::pump (50);
-        SUCCEED() << "a menu outliving its knob does nothing";
+        EXPECT_TRUE (test::menuClosed()) << "a menu outliving its knob closes and does nothing";
     }
 
     TEST_F (KnobOn, ReadoutSplitsTheUnitFromTheNumber)

@@ -1,6 +1,6 @@
 // What the dials and chips draw, at editor scales 1 and 2.
-#include "editor/Shadows.h"
-#include "editor/Skins.h"
+#include "editor/paint/Shadows.h"
+#include "editor/paint/Skins.h"
 #include "widgets/Knob.h"
 #include "widgets/KnobDials.h"
 #include "widgets/ToggleChip.h"

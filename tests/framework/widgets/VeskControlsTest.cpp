@@ -1,6 +1,6 @@
 // The vesk controls, their finish and their parameter bindings, through a window's peer.
-#include "editor/Icons.h"
-#include "editor/Skins.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Skins.h"
 #include "widgets/ChoiceAttachment.h"
 #include "widgets/FinishChoice.h"
 #include "widgets/GlassDropdown.h"

@@ -1,7 +1,7 @@
 // One picture of the widget kit per skin, written to <build>/test-output/editor for a person to look at.
-#include "editor/Colours.h"
-#include "editor/Icons.h"
-#include "editor/Skins.h"
+#include "editor/paint/Colours.h"
+#include "editor/paint/Icons.h"
+#include "editor/paint/Skins.h"
 #include "widgets/ChoiceAttachment.h"
 #include "widgets/GlassDropdown.h"
 #include "widgets/IconButton.h"

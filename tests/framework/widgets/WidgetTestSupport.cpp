@@ -60,8 +60,14 @@ bool chooseInMenu (std::initializer_list<juce::KeyPress> keys)
             if (window != nullptr)
                 input.key (key);
     }
-    pump (100);
-    return true;
+    return menuClosed();
+}
+
+bool menuClosed()
+{
+    // The result is posted when the menu leaves its modal state; once a message posted after that
+    // has arrived, so has the result.
+    return pumpUntil ([] { return modalComponent() == nullptr; }) && pumpPostedMessages();
 }
 
 TestWindow::TestWindow (juce::Rectangle<int> screenBounds)
@@ -72,7 +78,7 @@ TestWindow::TestWindow (juce::Rectangle<int> screenBounds)
     // Focused like a host's window the user works in: a window taking the focus later would take it
     // from the control that has it.
     toFront (true);
-    pump (30);
+    pumpUntil ([this] { return getPeer() != nullptr && getPeer()->isFocused(); });
     peerInput = std::make_unique<PeerInput> (*this);
 }
 

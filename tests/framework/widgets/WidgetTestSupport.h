@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace tamber::test
@@ -41,6 +42,9 @@ juce::Component* modalComponent();
     its result is delivered. False when no menu is open.
 */
 bool chooseInMenu (std::initializer_list<juce::KeyPress> keys);
+
+/** Runs the message loop until no menu is open and its result, if it has one, has been delivered. */
+bool menuClosed();
 
 /** Counts the host gestures (begin / end) of a parameter. */
 class GestureCounter final : private juce::AudioProcessorParameter::Listener

@@ -2,7 +2,7 @@
 
 #include "editor/OstrelEditor.h"
 #include "editor/OstrelScreen.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/UiSettings.h"
 
 #include "PeerInput.h"
 #include "TestImages.h"

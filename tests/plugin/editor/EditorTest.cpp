@@ -1,9 +1,10 @@
 // The compressor's editor: its layout and plate cover, the selected band in its three places, the
 // settings menu, resizing, help in the footer, and images per finish and skin.
 #include "EditorFixture.h"
+#include "Settle.h"
 
-#include "editor/AnalyzerSettings.h"
-#include "editor/Skins.h"
+#include "editor/analyzer/AnalyzerSettings.h"
+#include "editor/paint/Skins.h"
 #include "widgets/FinishChoice.h"
 
 namespace ostrel::test
@@ -92,18 +93,25 @@ namespace
 
     TEST_F (Editor, StoredBandIsShownInAllThreePlaces)
     {
-        for (const auto& [stored, band] : { std::pair { 2, 2 }, { 7, 3 }, { -1, 0 } })
+        // Numbers, and texts as a state restored from XML holds them; what is not a finite number
+        // is band 0.
+        const std::pair<juce::var, int> cases[] = {
+            { 2, 2 },      { 7, 3 },        { -1, 0 },      { 1.0e10, 3 },
+            { "1e10", 3 }, { "2", 2 },      { -1.0e10, 0 }, { std::nan (""), 0 },
+            { "nan", 0 },  { INFINITY, 0 }, { "abc", 0 },
+        };
+        for (const auto& [stored, band] : cases)
         {
             closeEditor();
             processor.apvts.state.setProperty (ostrelSelected, stored, nullptr);
             openEditor();
 
-            EXPECT_EQ (screen->selectedBand, band) << stored;
-            EXPECT_EQ (plate->getCurrentBand(), band) << stored;
-            EXPECT_EQ (plate->bandSwitch.getSelected(), band) << stored;
-            EXPECT_TRUE (plate->getKnob (band, 0).isVisible());
+            EXPECT_EQ (screen->selectedBand, band) << stored.toString();
+            EXPECT_EQ (plate->getCurrentBand(), band) << stored.toString();
+            EXPECT_EQ (plate->bandSwitch.getSelected(), band) << stored.toString();
+            EXPECT_TRUE (plate->getKnob (band, 0).isVisible()) << stored.toString();
             EXPECT_EQ (&plate->getKnob (band, 0).parameter, processor.bandParams[band].threshold);
-            EXPECT_EQ ((int) processor.apvts.state.getProperty (ostrelSelected), band);
+            EXPECT_EQ ((int) processor.apvts.state.getProperty (ostrelSelected), band) << stored.toString();
         }
 
         closeEditor();
@@ -175,11 +183,11 @@ namespace
         PaintCounter somewhere;
         editor->content.addAndMakeVisible (somewhere);
         somewhere.setBounds (300, 10, 20, 20);
-        tamber::test::pump (60);
+        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return somewhere.paints > 0; }));
         somewhere.paints = 0;
         colours["Black"]->action();
-        tamber::test::pump (60);
-        EXPECT_GT (somewhere.paints, 0) << "the whole content repaints";
+        EXPECT_TRUE (tamber::test::pumpUntil ([&] { return somewhere.paints > 0; }))
+            << "the whole content repaints";
         editor->content.removeChildComponent (&somewhere);
         EXPECT_EQ (tamber::vesk::getFinish (processor.apvts.state), tamber::vesk::Finish::black);
         const auto after = tamber::test::snapshot (*editor, 1.0f);
@@ -207,9 +215,9 @@ namespace
                                                        editor->outputStrip.getBounds() };
         };
         const auto layout = boundsNow();
-        tamber::test::pump (100);
+        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return screen->getGridCache().getWidth() == 872 * 2; }))
+            << "the grid rendered for the window's scale, 2";
         const auto before = screen->getGridCache();
-        ASSERT_EQ (before.getWidth(), 872 * 2);
 
         // A host resize in steps; while it lasts, paints (at any scale) keep the scale frozen at its start.
         for (const auto& [w, h] : { std::pair { 1200, 800 }, { 1680, 1120 }, { 2400, 1600 } })
@@ -220,12 +228,11 @@ namespace
         }
 
         // 180 ms after the last step the size is accepted and the content repaints at the new scale.
-        for (int waited = 0; screen->getGridCache() == before && waited < 3000; waited += 50)
-            tamber::test::pump (50);
+        tamber::test::pumpUntil ([&] { return ! (screen->getGridCache() == before); });
         EXPECT_EQ (editor->getWidth(), 2400);
         const auto after = screen->getGridCache();
         EXPECT_EQ (after.getWidth(), 2180) << "rendered once at the new scale, 2.5";
-        tamber::test::pump (100);
+        tamber::test::pump (100); // and no render after that
         EXPECT_TRUE (screen->getGridCache() == after);
         EXPECT_EQ (boundsNow(), layout);
     }
@@ -255,11 +262,16 @@ namespace
             processor.apvts.state.setProperty (tamber::vesk::veskFinish,
                                                finish == tamber::vesk::Finish::purple, nullptr);
             processor.addListener (&gestures);
+            for (int band = 0; band < numBands; ++band)
+                setMeters (band, 0.0f, -120.0f);
             editor = std::make_unique<OstrelEditor> (processor); // with the skin forced above
             screen = &editor->screen;
             plate = &editor->plate;
             shown = std::make_unique<tamber::test::OnDesktop> (*editor);
             input = std::make_unique<tamber::test::PeerInput> (*editor);
+            // The display's own refreshes run the animations of opening to their end; the meters,
+            // at rest, they leave as they are. The test's made-up frames move them from there.
+            ASSERT_TRUE (tamber::test::settle (*editor));
             frame (0.1);
         }
 

@@ -114,7 +114,8 @@ namespace
             plate->addAndMakeVisible (counter);
         overSolo.setBounds (plate->soloKey.getBounds());
         overBypass.setBounds (plate->bypassKey.getBounds());
-        tamber::test::pump (150);
+        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return overSolo.paints > 0 && overBypass.paints > 0; }))
+            << "their first paint";
 
         const auto paintsAfter = [&] (const juce::String& id, float v, int waitMilliseconds)
         {

@@ -1,7 +1,7 @@
 // What display frames repaint while audio runs, in a window that paints only what was asked to repaint:
 // the picture they leave is the one a paint of the whole window gives.
-#include "editor/AnalyzerSettings.h"
 #include "editor/OstrelEditor.h"
+#include "editor/analyzer/AnalyzerSettings.h"
 #include "engine/OstrelProcessor.h"
 
 #include "OffscreenWindow.h"

@@ -1,7 +1,9 @@
 // The band display's meters on made-up display refreshes, and what its painting shows of them.
 #include "EditorFixture.h"
 
-#include "editor/AnalyzerSettings.h"
+#include "editor/analyzer/AnalyzerSettings.h"
+
+#include <cmath>
 
 namespace ostrel::test
 {
@@ -50,6 +52,45 @@ namespace
         frame();
         EXPECT_EQ (screen->getStatusText (0), "BYPASS");
         EXPECT_TRUE (barEdgeRows (tamber::test::snapshot (*screen, 2.0f), 100.0f, 2.0f).isEmpty());
+    }
+
+    TEST_F (ScreenMeters, OneBadMeterFrameIsDroppedAndTheBarsAndTicksCarryOn)
+    {
+        for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
+        {
+            setMeters (1, -6.0f, -30.0f);
+            for (int i = 0; i < 300; ++i)
+                frame();
+            ASSERT_NEAR (screen->getDisplayedReductionDb (1), -6.0f, 0.01f);
+            ASSERT_NEAR (screen->getDisplayedLevelDb (1), -30.0f, 0.01f);
+
+            setMeters (1, bad, bad);
+            frame();
+            EXPECT_NEAR (screen->getDisplayedReductionDb (1), -6.0f, 0.01f)
+                << bad << ": the last finite value";
+            if (! (bad < 0.0f)) // a level of minus infinity is silence, which the display shows
+            {
+                EXPECT_NEAR (screen->getDisplayedLevelDb (1), -30.0f, 0.01f) << bad;
+            }
+            EXPECT_EQ (screen->getReadout (1), juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"
+                                                                                     "6.0 dB")))
+                << bad;
+
+            // Then ordinary frames: back within the meters' own time constants (40 ms, 30 ms up).
+            setMeters (1, -3.0f, -10.0f);
+            for (int i = 0; i < 15; ++i)
+                frame();
+            EXPECT_NEAR (screen->getDisplayedReductionDb (1), -3.0f, 0.01f) << bad;
+            EXPECT_NEAR (screen->getDisplayedLevelDb (1), -10.0f, 0.01f) << bad;
+        }
+
+        // And the tick is drawn again: a bright 22 x 2 px mark at the level's height in the column
+        // (bright, for the level lies above the threshold).
+        const auto image = tamber::test::snapshot (*screen, 1.0f);
+        const auto x = (screen->bandEdgeX (1) + screen->bandEdgeX (2)) / 2.0f;
+        const auto y = screen->yForDb (-10.0f);
+        EXPECT_GT (image.getPixelAt ((int) x, (int) std::floor (y)).getBrightness(), 0.7f);
+        EXPECT_LT (image.getPixelAt ((int) x, (int) std::floor (y) - 8).getBrightness(), 0.4f);
     }
 
     TEST_F (ScreenMeters, BypassedAndSilencedBandsAreDimmed)
@@ -211,23 +252,29 @@ namespace
         screen->addAndMakeVisible (covered);
         outside.setBounds (20, 20, 40, 40);
         covered.setBounds (300, 450, 40, 40);
-        tamber::test::pump (100);
+        ASSERT_TRUE (tamber::test::pumpUntil ([&] { return outside.paints > 0 && covered.paints > 0; }));
 
-        const auto paintsAfter = [&] (std::function<void()> change)
+        // The paints a change makes: waited for while the part outside the plate must paint, and a
+        // short settle where nothing may.
+        const auto paintsAfter = [&] (std::function<void()> change, bool paintsOutside)
         {
             outside.paints = covered.paints = 0;
             change();
-            tamber::test::pump (60);
+            if (paintsOutside)
+                tamber::test::pumpUntil ([&] { return outside.paints > 0; });
+            else
+                tamber::test::pump (60);
             return std::pair { outside.paints, covered.paints };
         };
 
-        EXPECT_EQ (paintsAfter ([&] { frame(); }), std::pair (0, 0)) << "nothing moved";
+        EXPECT_EQ (paintsAfter ([&] { frame(); }, false), std::pair (0, 0)) << "nothing moved";
         EXPECT_GT (paintsAfter (
                        [&]
                        {
                            setMeters (0, -3.0f, -120.0f);
                            frame();
-                       })
+                       },
+                       true)
                        .first,
                    0);
         EXPECT_EQ (paintsAfter (
@@ -235,7 +282,8 @@ namespace
                        {
                            setMeters (0, -6.0f, -120.0f);
                            frame();
-                       })
+                       },
+                       true)
                        .second,
                    0);
         EXPECT_GT (paintsAfter (
@@ -243,7 +291,8 @@ namespace
                        {
                            processor.bandParams[3].solo->setValueNotifyingHost (1.0f);
                            frame();
-                       })
+                       },
+                       true)
                        .first,
                    0)
             << "a solo from elsewhere";

@@ -1,6 +1,10 @@
 // The band display: its mappings, handles, drags, wheel and clicks through the window's peer, and
 // the gestures and undo steps they make.
 #include "EditorFixture.h"
+#include "widgets/WheelSteps.h"
+
+#include <cmath>
+#include <tuple>
 
 namespace ostrel::test
 {
@@ -252,9 +256,9 @@ namespace
     //==============================================================================
     TEST_F (ScreenInput, HostNaNIsNeitherPaintedNorWrittenBack)
     {
-        // A decibel parameter's linear range passes NaN through to its value.
+        // The parameter keeps its last value; its listeners still hear of the NaN.
         parameter ("b3_threshold").setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-        ASSERT_TRUE (std::isnan (value ("b3_threshold")));
+        ASSERT_FLOAT_EQ (value ("b3_threshold"), -20.0f);
         EXPECT_FLOAT_EQ (screen->getThresholdDb (2), -20.0f);
         EXPECT_TRUE (std::isfinite (screen->thresholdHandle (2).y));
         EXPECT_TRUE (tamber::test::snapshot (*screen, 1.0f).isValid());
@@ -268,6 +272,56 @@ namespace
         input->drag (diamond + juce::Point<float> (0.0f, 25.7f));
         input->release (diamond + juce::Point<float> (0.0f, 25.7f));
         EXPECT_NEAR (value ("b3_threshold"), -25.0f, 0.01f);
+    }
+
+    TEST_F (ScreenInput, WheelEventsOfAnySizeCostAFewStepsAndKeepTheCarry)
+    {
+        int steps = 0;
+        const auto counted = [&] (float v, int direction, bool) { return ++steps, v + (float) direction; };
+        const auto wheelOf = [] (float delta)
+        {
+            juce::MouseWheelDetails w {};
+            w.deltaY = delta;
+            return w;
+        };
+        const juce::Range<float> wide (-1.0e6f, 1.0e6f);
+
+        auto carry = 0.5f;
+        for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
+            EXPECT_EQ (OstrelScreen::applyWheelSteps (carry, wheelOf (bad), 3.0f, wide, counted, false),
+                       3.0f);
+        EXPECT_EQ (steps, 0);
+        EXPECT_EQ (carry, 0.5f) << "a non-finite delta leaves the carry";
+        for (const auto huge : { 1.0e9f, -1.0e9f, 4.0e8f })
+        {
+            steps = 0;
+            carry = 0.0f;
+            const auto v = OstrelScreen::applyWheelSteps (carry, wheelOf (huge), 0.0f, wide, counted, false);
+            EXPECT_EQ (steps, tamber::wheel::maxNotches) << huge;
+            EXPECT_EQ (v, huge > 0.0f ? 64.0f : -64.0f) << huge;
+            EXPECT_EQ (carry, 0.0f) << huge;
+        }
+
+        // On the screen: nothing for a non-finite delta, the range's end for a huge one, and the
+        // next notch one step back.
+        const auto diamond = at (screen->thresholdHandle (2));
+        for (const auto bad : { std::nanf (""), INFINITY, -INFINITY })
+            input->wheel (diamond, bad);
+        EXPECT_FLOAT_EQ (value ("b3_threshold"), -20.0f);
+        for (const auto& [huge, end, back] :
+             { std::tuple { 1.0e9f, 0.0f, -1.0f }, { -1.0e9f, -60.0f, -59.0f } })
+        {
+            input->wheel (at (screen->thresholdHandle (2)), huge);
+            EXPECT_FLOAT_EQ (value ("b3_threshold"), end) << huge;
+            input->wheel (at (screen->thresholdHandle (2)), huge > 0.0f ? -notch : notch);
+            EXPECT_FLOAT_EQ (value ("b3_threshold"), back) << huge;
+        }
+
+        input->wheel (at (screen->crossoverHandle (1)), 1.0e9f);
+        const auto top = screen->crossoverLimits (1).getEnd();
+        EXPECT_NEAR (value ("xover2"), top, 0.01f);
+        input->wheel (at (screen->crossoverHandle (1)), -notch);
+        EXPECT_NEAR (value ("xover2"), top * std::pow (2.0f, -1.0f / 12.0f), 0.01f) << "one semitone down";
     }
 
     TEST_F (ScreenInput, WheelDuringADragIsIgnored)

@@ -224,7 +224,7 @@ namespace
 
         for (size_t i = 0; i < 15; ++i)
         {
-            s[i].setSampleRate (rate);
+            s[i].prepare (rate);
             s[i].setFrequency (tuning[i].first, tuning[i].second);
         }
 

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +20,7 @@ using namespace tamber::render::test;
 namespace
 {
 const juce::File tool (RENDER_TOOL);
+const juce::File installTool (INSTALL_TOOL);
 const juce::File bundle (OSTREL_BUNDLE);
 
 juce::File testFolder() { return juce::File (TAMBER_TEST_OUTPUT_DIR).getChildFile ("render-tool"); }
@@ -102,6 +108,133 @@ void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 }
 
+/** How another program lays out a WAV file. */
+struct WavLayout
+{
+    const char* container = "RIFF"; // RIFF, or RF64 and BW64 with their sizes in a ds64 chunk
+    juce::uint16 tag = 1;           // 1 PCM, 3 float, 6 A-law
+    int bits = 16;
+    bool extensible = false;   // the tag as the sub-format of WAVE_FORMAT_EXTENSIBLE
+    bool sizesUnknown = false; // as written through a pipe: 0xFFFFFFFF, and a ds64 chunk of zeros
+};
+
+/** A WAV file of `samples` at 48 kHz laid out as `layout` says, with a LIST chunk before the
+    audio as ffmpeg writes one. */
+juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& samples, const WavLayout& layout)
+{
+    const auto channels = samples.getNumChannels();
+    const auto blockAlign = channels * layout.bits / 8;
+
+    juce::MemoryOutputStream data;
+    for (int i = 0; i < samples.getNumSamples(); ++i)
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto sample = samples.getSample (c, i);
+            const auto fixed = (int) std::lround (sample * ((1 << (layout.bits - 1)) - 1));
+            if (layout.tag == 3 && layout.bits == 64)
+                data.writeDouble (sample + 1.0e-12); // more than a float holds
+            else if (layout.tag == 3)
+                data.writeFloat (sample);
+            else if (layout.bits == 24)
+                data.write (&fixed, 3); // little-endian machine
+            else if (layout.bits == 16)
+                data.writeShort ((short) fixed);
+            else
+                data.writeByte ((char) 0xd5);
+        }
+
+    const auto ds64 = juce::String (layout.container) != "RIFF";
+    const auto fmtSize = layout.extensible ? 40 : 16;
+    const auto riffSize = (juce::int64) (4 + (ds64 ? 36 : 0) + 8 + fmtSize + 8 + 26 + 8 + data.getDataSize());
+    const auto unknown = layout.sizesUnknown;
+
+    juce::MemoryOutputStream out;
+    out.write (layout.container, 4);
+    out.writeInt (ds64 || unknown ? -1 : (int) riffSize);
+    out.write ("WAVE", 4);
+    if (ds64)
+    {
+        out.write ("ds64", 4);
+        out.writeInt (28);
+        out.writeInt64 (unknown ? 0 : riffSize);
+        out.writeInt64 (unknown ? 0 : (juce::int64) data.getDataSize());
+        out.writeInt64 (unknown ? 0 : samples.getNumSamples());
+        out.writeInt (0);
+    }
+    out.write ("fmt ", 4);
+    out.writeInt (fmtSize);
+    out.writeShort ((short) (layout.extensible ? 0xfffe : layout.tag));
+    out.writeShort ((short) channels);
+    out.writeInt (48000);
+    out.writeInt (48000 * blockAlign);
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) layout.bits);
+    if (layout.extensible)
+    {
+        const unsigned char guidTail[] = { 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                           0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71 };
+        out.writeShort (22);
+        out.writeShort ((short) layout.bits);
+        out.writeInt (channels == 2 ? 3 : 4);
+        out.writeInt (layout.tag);
+        out.write (guidTail, sizeof (guidTail));
+    }
+    out.write ("LIST", 4);
+    out.writeInt (26);
+    out.write ("INFOISFT", 8);
+    out.writeInt (14);
+    out.write ("Lavf60.16.100\0", 14);
+    out.write ("data", 4);
+    out.writeInt (ds64 || unknown ? -1 : (int) data.getDataSize());
+    out << data.getMemoryBlock();
+    return out.getMemoryBlock();
+}
+
+/** The first bytes of a file, read as a WAV header's little-endian fields. */
+struct FileStart
+{
+    juce::MemoryBlock bytes;
+
+    explicit FileStart (const juce::File& file)
+    {
+        bytes.setSize (256, true);
+        juce::FileInputStream (file).read (bytes.getData(), (int) bytes.getSize());
+    }
+
+    juce::String id (size_t at) const
+    {
+        return juce::String (static_cast<const char*> (bytes.getData()) + at, 4);
+    }
+    juce::uint64 field (size_t at, int numBytes) const
+    {
+        juce::uint64 value = 0;
+        for (int i = numBytes; --i >= 0;)
+            value = (value << 8) | (unsigned char) bytes[at + (size_t) i];
+        return value;
+    }
+    juce::uint64 u16 (size_t at) const { return field (at, 2); }
+    juce::uint64 u32 (size_t at) const { return field (at, 4); }
+    juce::uint64 u64 (size_t at) const { return field (at, 8); }
+
+    /** Where the chunk `name` starts (its ID), looking from the first chunk after "WAVE"; 0 when
+        it is not among the first bytes. */
+    size_t chunk (const char* name) const
+    {
+        for (size_t at = 12; at + 8 <= bytes.getSize(); at += 8 + (size_t) u32 (at + 4))
+            if (id (at) == name)
+                return at;
+        return 0;
+    }
+};
+
+/** The render tool as ./run runs it: with the bundle in front of the user's arguments. */
+ToolProcess::Result runRenderTool (const juce::StringArray& arguments, const ToolProcess::Options& options)
+{
+    juce::StringArray command { tool.getFullPathName(), "--plugin", bundle.getFullPathName() };
+    command.addArray (arguments);
+    return ToolProcess::run (command, options);
+}
+
 /** The folder of the user's files every case runs in. Made once for all the tests. */
 class RenderTool : public testing::Test
 {
@@ -150,18 +283,21 @@ protected:
         ASSERT_TRUE (root.getChildFile ("ro").setReadOnly (true));
         ASSERT_TRUE (root.getChildFile ("caller").createDirectory());
         ASSERT_TRUE (root.getChildFile ("song.wav").copyFileTo (root.getChildFile ("caller/song.wav")));
+
+        WavLayout alaw;
+        alaw.tag = 6;
+        alaw.bits = 8;
+        writeBytes (root.getChildFile ("alaw.wav"), wavBytes (sine (1, 4800, 48000.0, 440.0, 0.5f), alaw));
     }
 
     static constexpr int impulseAt = 12345;
 
-    /** Runs the tool as ./run does (with the bundle in front of the user's arguments). */
+    /** Runs the tool as ./run does, in the test folder unless the options name another. */
     static ToolProcess::Result render (const juce::StringArray& arguments, ToolProcess::Options options = {})
     {
-        juce::StringArray command { tool.getFullPathName(), "--plugin", bundle.getFullPathName() };
-        command.addArray (arguments);
         if (options.folder == juce::File())
             options.folder = testFolder();
-        return ToolProcess::run (command, options);
+        return runRenderTool (arguments, options);
     }
 
     /** Renders and expects success with nothing on stderr (progress only goes to a terminal). */
@@ -183,8 +319,11 @@ struct Refusal
     const char* what;
     std::vector<const char*> arguments;
     const char* message;
-    bool withUsage = false;
+    bool withUsage = false; // a command-line mistake: exit code 2 and the usage, else exit code 1
 };
+
+// One byte more than the longest file name a Linux file system takes.
+const std::string tooLongName = std::string (252, 'n') + ".wav";
 
 const Refusal refusals[] = {
     // Inputs the tool cannot render.
@@ -204,6 +343,10 @@ const Refusal refusals[] = {
     { "rate below the limits",
       { "slow.wav" },
       "slow.wav is at 4000 Hz: the tool renders at 8000 to 768000 Hz" },
+    { "a WAV format the tool does not read",
+      { "alaw.wav" },
+      "alaw.wav is a WAV file in a format the tool does not read (A-law); it reads PCM of 8 to 32 bits and "
+      "float of 32 or 64 bits" },
 
     // Values the parameters do not read, or would limit silently.
     { "threshold text",
@@ -219,9 +362,43 @@ const Refusal refusals[] = {
     { "crossover above the range",
       { "--set", "xover1=2k" },
       "\"2k\" lies outside the range: Crossover 1 takes 30.0 Hz to 500 Hz" },
-    { "ratio beyond the range",
+    { "infinite ratio where the range ends before it",
       { "--set", "b1_ratio=inf" },
-      "\"inf\" lies outside the range: Low Ratio takes 1 : 1 to 20 : 1" },
+      "\"inf\" is not a value: Low Ratio has no \xe2\x88\x9e : 1; it takes 1 : 1 to 20 : 1 (a number N, N:1 "
+      "or N : 1)" },
+    { "infinite ratio as the sign",
+      { "--set", "b1_ratio=\xe2\x88\x9e" },
+      "Low Ratio has no \xe2\x88\x9e : 1" },
+
+    // Text around the number that the plug-in's own conversion would drop.
+    { "threshold with a second =",
+      { "--set", "b1_threshold=-30=4" },
+      "--set b1_threshold=-30=4: \"-30=4\" is not a value: \"=4\" after the number is not a unit of Low "
+      "Threshold; it takes -60.0 dB to 0.0 dB (a number, optionally followed by dB)" },
+    { "attack with a second =", { "--set", "b1_attack=5 ms=0" }, "\"ms=0\" after the number is not a unit" },
+    { "crossover with a second =", { "--set", "xover1=100=2" }, "\"=2\" after the number is not a unit" },
+    { "mix with a second =", { "--set", "mix=5=1" }, "\"=1\" after the number is not a unit" },
+    { "threshold in Hz",
+      { "--set", "b1_threshold=-30 Hz" },
+      "\"-30 Hz\" is not a value: Low Threshold is not in Hz; it takes -60.0 dB to 0.0 dB" },
+    { "threshold in ms", { "--set", "b1_threshold=-30 ms" }, "Low Threshold is not in ms" },
+    { "threshold with letters",
+      { "--set", "b1_threshold=-30abc" },
+      "\"abc\" after the number is not a unit" },
+    { "threshold with two points",
+      { "--set", "b1_threshold=-3.5.1" },
+      "\".1\" after the number is not a unit" },
+    { "release in Hz",
+      { "--set", "b1_release=200 Hz" },
+      "Low Release is not in Hz; it takes 10.0 ms to 2.00 s (a number, optionally followed by ms or s)" },
+    { "mix in dB",
+      { "--set", "mix=50 dB" },
+      "Mix is not in dB; it takes 0% to 100% (a number, optionally followed by %)" },
+    { "mix as a ratio", { "--set", "mix=50:1" }, "Mix is not a ratio" },
+    { "ratio of 4:2",
+      { "--set", "b1_ratio=4:2" },
+      "\"4:2\" is not a value: Low Ratio is a ratio written N:1; it takes 1 : 1 to 20 : 1" },
+    { "ratio of 1:4", { "--set", "b1_ratio=1:4" }, "Low Ratio is a ratio written N:1" },
     { "attack below the range", { "--set", "b2_attack=0.05ms" }, "Low Mid Attack takes 0.10 ms to 200 ms" },
     { "choice abbreviated",
       { "--set", "phaseMode=Lin" },
@@ -266,6 +443,25 @@ const Refusal refusals[] = {
     { "seconds not a number", { "--seconds", "ten" }, "--seconds ten: it takes", true },
     { "block of zero", { "--block", "0" }, "--block 0: it takes a whole number", true },
     { "block not whole", { "--block", "1.5" }, "--block 1.5: it takes a whole number", true },
+    { "negative block, then the output",
+      { "song.wav", "--block", "-1", "--output", "blk.wav" },
+      "--block -1: it takes a whole number of samples from 1 to 65536",
+      true },
+    { "negative seconds",
+      { "--seconds", "-1" },
+      "--seconds -1: it takes more than 0 and up to 3600 s",
+      true },
+    { "negative rate", { "--rate", "-44100" }, "--rate -44100: it takes a whole number of hertz", true },
+    { "set with an option for its value",
+      { "--set", "-x=1" },
+      "--set is missing its value <id>=<text>",
+      true },
+    { "stray -1", { "-1" }, "unknown option -1", true },
+    { "stray -21", { "-21" }, "unknown option -21", true },
+    { "stray -q1", { "-q1" }, "unknown option -q1", true },
+    { "stray -h1", { "-h1" }, "unknown option -h1", true },
+    { "stray -a=1", { "-a=1" }, "unknown option -a=1", true },
+    { "help with a value", { "--help=1" }, "--help takes no value", true },
 
     // Outputs that would destroy a file or cannot be written.
     { "output is the input",
@@ -285,6 +481,9 @@ const Refusal refusals[] = {
       { "--output", "render.mp3" },
       "the output is a WAV file, so its name must end in .wav" },
     { "output inside a file", { "--output", "song.wav/render.wav" }, "song.wav is not a folder" },
+    { "output name longer than a name can be",
+      { "--output", tooLongName.c_str() },
+      "the file name is longer than the 255 bytes a name can have there" },
 };
 
 TEST_F (RenderTool, RefusesWithItsMessageAndLeavesEveryFileAsItWas)
@@ -294,16 +493,22 @@ TEST_F (RenderTool, RefusesWithItsMessageAndLeavesEveryFileAsItWas)
         SCOPED_TRACE (refusal.what);
         juce::StringArray arguments;
         for (const auto* argument : refusal.arguments)
-            arguments.add (argument);
+            arguments.add (juce::String::fromUTF8 (argument));
 
         const auto before = FolderSnapshot::of (testFolder());
         const auto result = render (arguments);
         const auto after = FolderSnapshot::of (testFolder());
 
-        EXPECT_NE (result.exitCode, 0);
+        EXPECT_EQ (result.exitCode, refusal.withUsage ? 2 : 1);
         EXPECT_TRUE (result.err.startsWith ("tamber-render: ")) << result.err;
-        EXPECT_TRUE (result.err.contains (refusal.message)) << result.err;
-        EXPECT_EQ (result.err.contains ("Usage:"), refusal.withUsage) << result.err;
+        EXPECT_TRUE (result.err.contains (juce::CharPointer_UTF8 (refusal.message))) << result.err;
+        EXPECT_EQ (result.err.contains ("\nUsage: ./run [input] [options] (--help lists every option)"),
+                   refusal.withUsage)
+            << result.err;
+        if (refusal.withUsage)
+        {
+            EXPECT_EQ (result.out, "") << "a usage error renders nothing and prints nothing on stdout";
+        }
         EXPECT_FALSE (result.out.contains ("Rendered")) << result.out;
         EXPECT_TRUE (before == after) << before.differences (after);
     }
@@ -396,6 +601,114 @@ TEST_F (RenderTool, FailedWriteKeepsTheOldOutputAndNamesTheReason)
     }
 }
 
+TEST_F (RenderTool, InterruptedRenderLeavesEveryFileAsItWas)
+{
+    for (const auto signal : { SIGHUP, SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE (::strsignal (signal));
+        ToolProcess::Options options;
+        options.folder = testFolder();
+
+        // Half-way: once the unfinished file beside the output has grown.
+        options.interrupt =
+            ToolProcess::Interrupt { signal, [] (const juce::String&)
+                                     {
+                                         for (const auto& part : testFolder().findChildFiles (
+                                                  juce::File::findFiles, false, ".keep.wav.*.part"))
+                                             if (part.getSize() > (4 << 20))
+                                                 return true;
+                                         return false;
+                                     } };
+
+        const auto before = FolderSnapshot::of (testFolder());
+        const auto result = render ({ "--seconds", "600", "--output", "keep.wav" }, options);
+        const auto after = FolderSnapshot::of (testFolder());
+
+        EXPECT_TRUE (result.interrupted);
+        EXPECT_EQ (result.exitCode, 1);
+        EXPECT_TRUE (result.err.contains ("tamber-render: interrupted before " +
+                                          file ("keep.wav").getFullPathName() + " was written"))
+            << result.err;
+        EXPECT_TRUE (before == after) << before.differences (after);
+    }
+}
+
+// The rename that replaces the output needs only the folder's permission; a file the user may
+// not write is refused as cp refuses it, the system deciding for the user (root may write any).
+TEST_F (RenderTool, ReadOnlyOutputIsReplacedOnlyWhereCpWouldOverwriteIt)
+{
+    const auto shared = file ("shared");
+    ASSERT_TRUE (shared.createDirectory());
+    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 0777), 0);
+
+    const auto readOnlyCopy = [&] (const char* name)
+    {
+        const auto target = shared.getChildFile (name);
+        ::chmod (target.getFullPathName().toRawUTF8(), 0644);
+        EXPECT_TRUE (file ("mono96.wav").copyFileTo (target));
+        EXPECT_EQ (::chmod (target.getFullPathName().toRawUTF8(), 0444), 0);
+        return target;
+    };
+    const auto modeOf = [] (const juce::File& f)
+    {
+        struct stat s
+        {
+        };
+        ::stat (f.getFullPathName().toRawUTF8(), &s);
+        return s.st_mode & 07777;
+    };
+
+    struct Who
+    {
+        const char* what;
+        std::optional<ToolProcess::Options> options;
+        bool mayWriteAnyFile;
+    };
+    ToolProcess::Options thisUser;
+    thisUser.folder = testFolder();
+
+    for (const auto& who : { Who { "this user", thisUser, ::geteuid() == 0 },
+                             Who { "an unprivileged user", asUnprivilegedUser(), false } })
+    {
+        SCOPED_TRACE (who.what);
+        if (! who.options.has_value())
+            continue; // skipped below
+
+        readOnlyCopy ("by-cp.wav");
+        const auto locked = readOnlyCopy ("locked.wav");
+        const auto cp = ToolProcess::run ({ "/bin/cp", "song.wav", "shared/by-cp.wav" }, *who.options);
+        EXPECT_EQ (cp.exitCode == 0, who.mayWriteAnyFile) << cp.err;
+
+        const auto before = FolderSnapshot::of (testFolder());
+        const auto result = render ({ "song.wav", "--output", "shared/locked.wav" }, *who.options);
+        const auto after = FolderSnapshot::of (testFolder());
+
+        if (cp.exitCode == 0)
+        {
+            EXPECT_EQ (result.exitCode, 0) << result.err;
+            EXPECT_EQ (readWav (locked).samples.getNumSamples(), 72000) << "replaced";
+            EXPECT_EQ (modeOf (locked), 0444u) << "and still read-only";
+        }
+        else
+        {
+            EXPECT_TRUE (cp.err.contains ("Permission denied")) << cp.err;
+            EXPECT_EQ (result.exitCode, 1);
+            EXPECT_TRUE (result.err.contains ("tamber-render: cannot replace " + locked.getFullPathName() +
+                                              ": Permission denied"))
+                << result.err;
+            EXPECT_FALSE (result.out.contains ("Latency")) << "refused before the plug-in is loaded";
+            EXPECT_TRUE (before == after) << before.differences (after);
+        }
+    }
+
+    for (const auto& f : shared.findChildFiles (juce::File::findFiles, false))
+        ::chmod (f.getFullPathName().toRawUTF8(), 0644);
+    shared.deleteRecursively();
+
+    if (! asUnprivilegedUser().has_value())
+        GTEST_SKIP() << "user nobody cannot reach the tool or the test folder: only this user's case ran";
+}
+
 //==============================================================================
 TEST_F (RenderTool, MonoFileStaysMonoAtItsRate)
 {
@@ -452,31 +765,37 @@ TEST_F (RenderTool, LinearModeImpulseLandsOnTheInputSample)
     file ("linear.wav").deleteFile();
 }
 
-TEST_F (RenderTool, MixFiftyPercentIsTheHalfSumOfDryAndWet)
+// A mix the display rounds (0.4 shows as 0%) is applied as typed, not as shown.
+TEST_F (RenderTool, MixIsTheTypedShareOfWetAndDry)
 {
     renderOk ({ "song.wav", "--output", "wet.wav", "--set", "mix=100", "--set", "b1_threshold=-40" });
-    const auto result =
-        renderOk ({ "song.wav", "--output", "half.wav", "--set", "mix=50", "--set", "b1_threshold=-40" });
-    EXPECT_TRUE (result.out.contains ("mix = 50%")) << result.out;
-
     const auto dry = readWav (file ("song.wav")).samples;
     const auto wet = readWav (file ("wet.wav")).samples;
-    const auto half = readWav (file ("half.wav")).samples;
-    ASSERT_EQ (half.getNumSamples(), dry.getNumSamples());
 
-    float largest = 0.0f, difference = 0.0f;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < dry.getNumSamples(); ++i)
-        {
-            largest = std::max (largest, std::abs (wet.getSample (c, i) - dry.getSample (c, i)));
-            difference =
-                std::max (difference, std::abs (half.getSample (c, i) -
-                                                0.5f * (dry.getSample (c, i) + wet.getSample (c, i))));
-        }
-    EXPECT_GT (largest, 0.05f) << "the wet signal is compressed";
-    EXPECT_LT (difference, 1.0e-5f);
+    for (const auto* mix : { "50", "0.4" })
+    {
+        SCOPED_TRACE (mix);
+        const auto result = renderOk ({ "song.wav", "--output", "mixed.wav", "--set",
+                                        "mix=" + juce::String (mix), "--set", "b1_threshold=-40" });
+        EXPECT_TRUE (result.out.contains ("mix = " + juce::String (mix) + "%")) << result.out;
+
+        const auto share = juce::String (mix).getFloatValue() / 100.0f;
+        const auto mixed = readWav (file ("mixed.wav")).samples;
+        ASSERT_EQ (mixed.getNumSamples(), dry.getNumSamples());
+
+        float largest = 0.0f, difference = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < dry.getNumSamples(); ++i)
+            {
+                const auto d = dry.getSample (c, i), w = wet.getSample (c, i);
+                largest = std::max (largest, std::abs (w - d));
+                difference = std::max (difference, std::abs (mixed.getSample (c, i) - (d + share * (w - d))));
+            }
+        EXPECT_GT (largest, 0.05f) << "the wet signal is compressed";
+        EXPECT_LT (difference, 1.0e-5f);
+    }
     file ("wet.wav").deleteFile();
-    file ("half.wav").deleteFile();
+    file ("mixed.wav").deleteFile();
 }
 
 TEST_F (RenderTool, ReplacesAnExistingOutputWhenComplete)
@@ -518,6 +837,166 @@ TEST_F (RenderTool, FixedPointOutputCountsClippedSamples)
         renderOk ({ "song.wav", "--keep-format", "--output", "loud.wav", "--set", "output=-6" });
     EXPECT_TRUE (clean.out.contains ("Clipped:  none")) << clean.out;
     file ("loud.wav").deleteFile();
+}
+
+// WAV files as other programs write them, rendered through the bypassed plug-in: the samples
+// come out as the file holds them.
+TEST_F (RenderTool, ReadsTheWavLayoutsOtherProgramsWrite)
+{
+    struct Case
+    {
+        const char* what;
+        WavLayout layout;
+        const char* described;
+        float tolerance;
+    };
+
+    const auto pipeNote =
+        "(its header gives no length, as when written through a pipe: read to the end of the file)";
+    const Case cases[] = {
+        { "64-bit float", { "RIFF", 3, 64 }, "64-bit float, 0.50 s\n", 1.0e-7f },
+        { "64-bit float, extensible", { "RIFF", 3, 64, true }, "64-bit float, 0.50 s\n", 1.0e-7f },
+        { "BW64", { "BW64", 1, 24 }, "24-bit, 0.50 s\n", 1.0f / (1 << 22) },
+        { "RF64, extensible float", { "RF64", 3, 32, true }, "32-bit float, 0.50 s\n", 0.0f },
+        { "RIFF written through a pipe",
+          { "RIFF", 1, 16, false, true },
+          "16-bit, 0.50 s ",
+          1.0f / (1 << 14) },
+        { "RF64 written through a pipe",
+          { "RF64", 1, 16, false, true },
+          "16-bit, 0.50 s ",
+          1.0f / (1 << 14) },
+    };
+
+    const auto source = music (24000);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBytes (file ("layout.wav"), wavBytes (source, c.layout));
+        const auto result = renderOk ({ "layout.wav", "--output", "layout-out.wav", "--set", "bypass=On" });
+
+        const auto input =
+            "Input:    " + file ("layout.wav").getFullPathName() + ": stereo, 48000 Hz, " + c.described;
+        EXPECT_TRUE (result.out.contains (input)) << result.out;
+        EXPECT_EQ (result.out.contains (pipeNote), c.layout.sizesUnknown) << result.out;
+
+        const auto out = readWav (file ("layout-out.wav")).samples;
+        ASSERT_EQ (out.getNumSamples(), source.getNumSamples());
+        float largest = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < source.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (out.getSample (ch, i) - source.getSample (ch, i)));
+        EXPECT_LE (largest, c.tolerance);
+    }
+    file ("layout.wav").deleteFile();
+    file ("layout-out.wav").deleteFile();
+}
+
+// Float as the WAV specification wants any format but PCM (the fmt chunk's extension size and a
+// fact chunk), so that sox and ffmpeg read it without a warning; PCM padded to an even size.
+TEST_F (RenderTool, OutputHeaderIsTheWavSpecificationsOwn)
+{
+    writeWav (file ("odd.wav"), sine (1, 4801, 48000.0, 440.0, 0.5f), 48000.0, 24);
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray arguments;
+        int channels, bits;
+        bool floatingPoint;
+        juce::int64 frames;
+    };
+
+    for (const auto& c :
+         { Case { "float", { "song.wav" }, 2, 32, true, 72000 },
+           Case { "24-bit of an odd size", { "odd.wav", "--keep-format" }, 1, 24, false, 4801 } })
+    {
+        SCOPED_TRACE (c.what);
+        auto arguments = c.arguments;
+        arguments.addArray ({ "--output", "spec.wav" });
+        renderOk (arguments);
+
+        const auto size = file ("spec.wav").getSize();
+        const FileStart head (file ("spec.wav"));
+        const auto blockAlign = (juce::uint64) (c.channels * c.bits / 8);
+        const auto dataSize = blockAlign * (juce::uint64) c.frames;
+
+        EXPECT_EQ (head.id (0), "RIFF");
+        EXPECT_EQ (head.u32 (4), (juce::uint64) size - 8);
+        EXPECT_EQ (head.id (8), "WAVE");
+
+        const auto fmt = head.chunk ("fmt ");
+        ASSERT_EQ (fmt, 12u);
+        EXPECT_EQ (head.u32 (fmt + 4), c.floatingPoint ? 18u : 16u);
+        EXPECT_EQ (head.u16 (fmt + 8), c.floatingPoint ? 3u : 1u);
+        EXPECT_EQ (head.u16 (fmt + 10), (juce::uint64) c.channels);
+        EXPECT_EQ (head.u32 (fmt + 12), 48000u);
+        EXPECT_EQ (head.u32 (fmt + 16), 48000u * blockAlign);
+        EXPECT_EQ (head.u16 (fmt + 20), blockAlign);
+        EXPECT_EQ (head.u16 (fmt + 22), (juce::uint64) c.bits);
+        if (c.floatingPoint)
+        {
+            EXPECT_EQ (head.u16 (fmt + 24), 0u) << "cbSize";
+            const auto fact = head.chunk ("fact");
+            ASSERT_NE (fact, 0u);
+            EXPECT_EQ (head.u32 (fact + 4), 4u);
+            EXPECT_EQ (head.u32 (fact + 8), (juce::uint64) c.frames);
+        }
+        else
+            EXPECT_EQ (head.chunk ("fact"), 0u);
+
+        const auto data = head.chunk ("data");
+        ASSERT_NE (data, 0u);
+        EXPECT_EQ (head.u32 (data + 4), dataSize);
+        EXPECT_EQ ((juce::uint64) size, data + 8 + dataSize + (dataSize & 1));
+        EXPECT_EQ (readWav (file ("spec.wav")).samples.getNumSamples(), c.frames);
+    }
+    file ("odd.wav").deleteFile();
+    file ("spec.wav").deleteFile();
+}
+
+// The temporary file beside the output is named after it, cut short where needed.
+TEST_F (RenderTool, OutputNamedAsLongAsTheFolderTakesIsWritten)
+{
+    const auto e = juce::String (juce::CharPointer_UTF8 ("\xc3\xa9"));
+    for (const auto& name : { juce::String::repeatedString ("n", 251) + ".wav", // 255 bytes
+                              juce::String::repeatedString (e, 125) + ".wav" }) // 254 bytes in 129 letters
+    {
+        SCOPED_TRACE (name.length());
+        const auto before = FolderSnapshot::of (testFolder());
+        renderOk ({ "--seconds", "0.1", "--output", name });
+        const auto after = FolderSnapshot::of (testFolder());
+
+        auto expected = before;
+        expected.entries[name] = after.entries.count (name) > 0 ? after.entries.at (name) : "missing";
+        EXPECT_TRUE (expected == after) << expected.differences (after);
+        EXPECT_EQ (readWav (file (name)).samples.getNumSamples(), 4800);
+        file (name).deleteFile();
+    }
+}
+
+TEST_F (RenderTool, NonFiniteInputSamplesAreCountedAndReportedAsThePluginReceivesThem)
+{
+    auto samples = sine (2, 4800, 48000.0, 100.0, 0.5f);
+    samples.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
+    samples.setSample (1, 20, std::numeric_limits<float>::infinity());
+    samples.setSample (0, 30, -std::numeric_limits<float>::infinity());
+    WavLayout floats;
+    floats.tag = 3;
+    floats.bits = 32;
+    writeBytes (file ("nonfinite.wav"), wavBytes (samples, floats));
+
+    const auto result = renderOk ({ "nonfinite.wav", "--output", "nonfinite-out.wav" });
+    EXPECT_TRUE (result.out.contains (
+        "Levels:   input peak -6.0 dBFS, RMS -9.0 dBFS (3 samples not finite, taken as 0); output peak "))
+        << result.out;
+
+    const auto out = readWav (file ("nonfinite-out.wav")).samples;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << c << ", " << i;
+    file ("nonfinite.wav").deleteFile();
+    file ("nonfinite-out.wav").deleteFile();
 }
 
 //==============================================================================
@@ -602,15 +1081,58 @@ TEST_F (RenderTool, ParametersAreListedAsTheHostSeesThem)
     EXPECT_EQ (columns (lines[38]), "bypass | Bypass | Off, On | Off");
 }
 
-TEST_F (RenderTool, AcceptedValuesArePrintedAsThePluginsOwnTexts)
+TEST_F (RenderTool, AcceptedValuesArePrintedAsThePluginHoldsThem)
 {
-    const auto result =
-        renderOk ({ "song.wav", "--output", "values.wav", "--set", "phaseMode=linear", "--set",
-                    "b1_threshold=-60", "--set", "b2_ratio=20", "--set", "xover3=16k", "--set",
-                    "b3_release=1.5 s", "--set", "mix=33,4", "--set", "b4_solo=ON" });
-    for (const auto* line : { "phaseMode = Linear", "b1_threshold = -60.0 dB", "b2_ratio = 20 : 1",
-                              "xover3 = 16.0 kHz", "b3_release = 1.50 s", "mix = 33%", "b4_solo = On" })
-        EXPECT_TRUE (result.out.contains (line)) << line << "\n" << result.out;
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> settings;
+        const char* printed;
+    };
+
+    const Case cases[] = {
+        { "the plug-in's own texts",
+          { "phaseMode=linear", "b1_threshold=-60", "b2_ratio=20", "xover3=16k", "b3_release=1.5 s",
+            "b4_solo=ON" },
+          "Settings: phaseMode = Linear\n          b1_threshold = -60.0 dB\n          b2_ratio = 20 : 1\n"
+          "          xover3 = 16.0 kHz\n          b3_release = 1.50 s\n          b4_solo = On\n" },
+        { "units in any case, either kind and with or without blanks",
+          { "b1_threshold=-30DB", "xover2=1,5 kHz", "b2_release=1.5 S", "b2_attack=0.2s", "mix=50 %",
+            "b1_ratio=4 : 1", "b2_ratio=4:1", "output=+6" },
+          "Settings: b1_threshold = -30.0 dB\n          xover2 = 1.50 kHz\n          b2_release = 1.50 s\n"
+          "          b2_attack = 200 ms\n          mix = 50%\n          b1_ratio = 4 : 1\n"
+          "          b2_ratio = 4 : 1\n          output = +6.0 dB\n" },
+        { "the typographic minus",
+          { "b1_threshold=\xe2\x88\x92"
+            "30" },
+          "b1_threshold = -30.0 dB\n" },
+        { "an exponent", { "xover2=2e3" }, "xover2 = 2.00 kHz\n" },
+        { "a value the display rounds up", { "mix=0.6" }, "mix = 0.6% (shown as 1%)\n" },
+        { "a value the display rounds down",
+          { "mix=0.4", "b2_threshold=-30.04", "xover1=120.4", "b3_ratio=2.96", "xover3=12345 Hz" },
+          "Settings: mix = 0.4% (shown as 0%)\n          b2_threshold = -30.04 dB (shown as -30.0 dB)\n"
+          "          xover1 = 120.4 Hz (shown as 120 Hz)\n          b3_ratio = 2.96 : 1 (shown as 3 : 1)\n"
+          "          xover3 = 12.345 kHz (shown as 12.3 kHz)\n" },
+        { "crossovers out of order",
+          { "xover1=400", "xover2=300" },
+          "Settings: xover1 = 400 Hz\n          xover2 = 504 Hz, not 300 Hz: the plug-in keeps each "
+          "crossover "
+          "at least 1.26 times the one below\n" },
+        { "a crossover moved by one given",
+          { "xover2=5000" },
+          "Settings: xover2 = 5.00 kHz\n          xover3 = 6.30 kHz, not 6.00 kHz: the plug-in keeps each "
+          "crossover at least 1.26 times the one below\n" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray arguments { "--seconds", "0.1", "--output", "values.wav" };
+        for (const auto* setting : c.settings)
+            arguments.addArray ({ "--set", juce::String::fromUTF8 (setting) });
+        const auto result = renderOk (arguments);
+        EXPECT_TRUE (result.out.contains (juce::CharPointer_UTF8 (c.printed))) << result.out;
+    }
     file ("values.wav").deleteFile();
 }
 
@@ -652,5 +1174,179 @@ TEST_F (RenderTool, MemoryStaysFlatWhateverTheLength)
 
     for (const auto* name : { "brief.wav", "long.wav", "long-out.wav" })
         file (name).deleteFile();
+}
+//==============================================================================
+// ./run's install of the built bundle: two ./run at once never load a half-copied bundle.
+TEST_F (RenderTool, InstallSwapsInAChangedBundleWholeAndOnlyThen)
+{
+    const auto folder = file ("vst3");
+    const auto installed = folder.getChildFile (bundle.getFileName());
+    const auto changed = file ("changed.vst3");
+    ASSERT_TRUE (bundle.copyDirectoryTo (changed));
+    ASSERT_TRUE (changed.getChildFile ("Contents/notes.txt").replaceWithText ("a change"));
+
+    const auto install = [&] (const juce::File& built)
+    {
+        ToolProcess::Options options;
+        options.folder = testFolder();
+        return ToolProcess::run (
+            { installTool.getFullPathName(), built.getFullPathName(), installed.getFullPathName() }, options);
+    };
+    const auto inode = [] (const juce::File& f)
+    {
+        struct stat s
+        {
+        };
+        ::stat (f.getFullPathName().toRawUTF8(), &s);
+        return s.st_ino;
+    };
+    // The installed bundle and nothing else: no temporary folder is left beside it.
+    const auto holdsOnly = [&] (const juce::File& built)
+    {
+        auto expected = FolderSnapshot::of (built);
+        FolderSnapshot inFolder;
+        for (const auto& [path, entry] : expected.entries)
+            inFolder.entries[installed.getFileName() + "/" + path] = entry;
+        inFolder.entries[installed.getFileName()] = "folder";
+        const auto actual = FolderSnapshot::of (folder);
+        EXPECT_TRUE (inFolder == actual) << inFolder.differences (actual);
+    };
+
+    const auto first = install (bundle);
+    EXPECT_EQ (first.exitCode, 0) << first.err;
+    EXPECT_EQ (first.out, "Installed " + installed.getFullPathName() + "\n");
+    holdsOnly (bundle);
+
+    const auto before = inode (installed);
+    const auto again = install (bundle);
+    EXPECT_EQ (again.exitCode, 0) << again.err;
+    EXPECT_EQ (again.out, "") << "an unchanged bundle is left alone";
+    EXPECT_EQ (inode (installed), before);
+
+    const auto replaced = install (changed);
+    EXPECT_EQ (replaced.exitCode, 0) << replaced.err;
+    EXPECT_NE (inode (installed), before);
+    holdsOnly (changed);
+
+    // Installs of alternating bundles, one after another, while renders load the installed one.
+    std::atomic<bool> rendering { true };
+    std::atomic<int> installs { 0 }, failedInstalls { 0 };
+    std::thread installer (
+        [&]
+        {
+            while (rendering)
+                if (install (++installs % 2 == 0 ? bundle : changed).exitCode != 0)
+                    ++failedInstalls;
+        });
+
+    // At least 8 renders, and on until the installer has swapped bundles under them more often than
+    // that: a loaded machine may run the installer slower than the renders.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 120000.0;
+    for (int i = 0; i < 8 || (installs.load() <= 8 && juce::Time::getMillisecondCounterHiRes() < deadline);
+         ++i)
+    {
+        ToolProcess::Options options;
+        options.folder = testFolder();
+        const auto listed = ToolProcess::run (
+            { tool.getFullPathName(), "--plugin", installed.getFullPathName(), "--parameters" }, options);
+        EXPECT_EQ (listed.exitCode, 0) << listed.err;
+        EXPECT_TRUE (listed.out.startsWith ("ID ")) << listed.out;
+    }
+    rendering = false;
+    installer.join();
+    EXPECT_GT (installs.load(), 8);
+    EXPECT_EQ (failedInstalls.load(), 0);
+    install (changed);
+    holdsOnly (changed);
+
+    folder.deleteRecursively();
+    changed.deleteRecursively();
+}
+
+//==============================================================================
+// Outputs that end a few bytes either side of 4 GiB: valid RIFF below, valid RF64 from there on
+// (a RIFF header's sizes end there), and read back by the tool. The input is sparse: a 16-bit
+// header over a hole, so that the float output has twice its size.
+TEST (RenderToolAtFourGibibytes, OutputJustBelowAndAtTheLimitIsAValidWavTheToolReadsBack)
+{
+    const auto folder = juce::File (TAMBER_TEST_OUTPUT_DIR).getChildFile ("render-tool-4gib");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+
+    constexpr juce::uint64 needed = 5ull << 30;
+    const auto available = std::filesystem::space (folder.getFullPathName().toStdString()).available;
+    if (available < needed)
+    {
+        folder.deleteRecursively();
+        GTEST_SKIP() << "a 4 GiB output needs 5 GiB free in " << folder.getFullPathName() << ", "
+                     << (available >> 20) << " MiB are";
+    }
+
+    struct Case
+    {
+        const char* what;
+        juce::uint32 inputDataBytes;
+        bool rf64;
+        juce::int64 fileSize;
+    };
+
+    constexpr auto fourGiB = juce::int64 (1) << 32;
+    const Case cases[] = {
+        { "RIFF, 30 bytes below 4 GiB", (1u << 31) - 44, false, fourGiB - 30 },
+        { "RF64, where RIFF would end 2 bytes past 4 GiB", (1u << 31) - 24, true, fourGiB + 46 },
+    };
+
+    ToolProcess::Options options;
+    options.folder = folder;
+    const auto input = folder.getChildFile ("sparse.wav"), output = folder.getChildFile ("big.wav");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBytes (input, wavHeader (c.inputDataBytes));
+        ASSERT_EQ (::truncate (input.getFullPathName().toRawUTF8(), 44 + (off_t) c.inputDataBytes), 0);
+
+        const auto rendered = runRenderTool (
+            { "sparse.wav", "--output", "big.wav", "--set", "bypass=On", "--block", "65536" }, options);
+        ASSERT_EQ (rendered.exitCode, 0) << rendered.out << rendered.err;
+        EXPECT_EQ (output.getSize(), c.fileSize);
+
+        const FileStart head (output);
+        const auto frames = (juce::uint64) c.inputDataBytes / 4, dataSize = frames * 8;
+        EXPECT_EQ (head.id (0), c.rf64 ? "RF64" : "RIFF");
+        EXPECT_EQ (head.u32 (4), c.rf64 ? 0xffffffffu : (juce::uint64) c.fileSize - 8);
+        const auto ds64 = head.chunk ("ds64");
+        EXPECT_EQ (ds64 != 0, c.rf64);
+        if (c.rf64)
+        {
+            EXPECT_EQ (ds64, 12u);
+            EXPECT_EQ (head.u64 (ds64 + 8), (juce::uint64) c.fileSize - 8);
+            EXPECT_EQ (head.u64 (ds64 + 16), dataSize);
+            EXPECT_EQ (head.u64 (ds64 + 24), frames);
+        }
+        EXPECT_EQ (head.u32 (head.chunk ("fact") + 8), frames);
+        const auto data = head.chunk ("data");
+        ASSERT_NE (data, 0u);
+        EXPECT_EQ (head.u32 (data + 4), c.rf64 ? 0xffffffffu : dataSize);
+        EXPECT_EQ ((juce::uint64) c.fileSize, data + 8 + dataSize);
+
+        // Read back: the tool takes the file whole; the render it starts is cut short.
+        auto readBack = options;
+        readBack.interrupt = ToolProcess::Interrupt { SIGINT, [] (const juce::String& out)
+                                                      { return out.contains ("Latency:"); } };
+        const auto back = runRenderTool ({ "big.wav", "--output", "back.wav" }, readBack);
+        EXPECT_TRUE (back.out.contains ("Input:    " + output.getFullPathName() +
+                                        ": stereo, 48000 Hz, 32-bit float, " +
+                                        juce::String ((double) frames / 48000.0, 2) + " s\n"))
+            << back.out << back.err;
+        EXPECT_TRUE (back.interrupted);
+        EXPECT_TRUE (back.err.contains ("interrupted before")) << back.err;
+
+        output.deleteFile();
+        input.deleteFile();
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
+            << "no back.wav, no temporary file";
+    }
+    folder.deleteRecursively();
 }
 } // namespace

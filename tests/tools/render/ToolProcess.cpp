@@ -1,6 +1,8 @@
 #include "ToolProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +33,8 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
                 ::close (fd);
     };
 
-    if (::pipe (outPipe) != 0 || ::pipe (errPipe) != 0)
+    // Close-on-exec, so that a child started from another thread at the same time holds no end of them.
+    if (::pipe2 (outPipe, O_CLOEXEC) != 0 || ::pipe2 (errPipe, O_CLOEXEC) != 0)
         return closePipes(), Result {};
 
     const auto pid = ::fork();
@@ -68,8 +71,12 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
     pollfd fds[] = { { outPipe[0], POLLIN, 0 }, { errPipe[0], POLLIN, 0 } };
     for (int open = 2; open > 0;)
     {
-        if (::poll (fds, 2, -1) < 0)
+        const auto waiting = options.interrupt.has_value() && ! result.interrupted;
+        if (::poll (fds, 2, waiting ? 20 : -1) < 0)
             break;
+        if (waiting && options.interrupt->when (out.toUTF8()))
+            result.interrupted = ::kill (pid, options.interrupt->signal) == 0;
+
         for (int i = 0; i < 2; ++i)
         {
             if (fds[i].fd < 0 || fds[i].revents == 0)

@@ -2,19 +2,29 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 namespace tamber::render::test
 {
 /** Runs a program as a child process and waits for it: in a folder of its choosing, with its
-    stdout and stderr kept apart, optionally under a file-size limit or as another user. */
+    stdout and stderr kept apart, optionally under a file-size limit or as another user, and
+    optionally sent a signal once a condition holds. */
 struct ToolProcess
 {
+    /** A signal sent once `when` holds, given the child's stdout so far; asked every 20 ms. */
+    struct Interrupt
+    {
+        int signal = 0;
+        std::function<bool (const juce::String& outSoFar)> when;
+    };
+
     struct Options
     {
         juce::File folder;                      // the child's current folder
         std::optional<long> fileSizeLimitBytes; // RLIMIT_FSIZE
         std::optional<unsigned> runAsUser;      // user and group ID (needs root)
+        std::optional<Interrupt> interrupt;
     };
 
     struct Result
@@ -22,6 +32,7 @@ struct ToolProcess
         int exitCode = -1; // -1 when it did not exit normally
         juce::String out, err;
         long maxResidentKilobytes = 0;
+        bool interrupted = false; // the signal was sent
     };
 
     static Result run (const juce::StringArray& command, const Options& options);

@@ -4,7 +4,8 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
+#include "editor/shell/DesktopServices.h"
 #include "processor/StateIds.h"
 
 namespace tamber::test
@@ -29,7 +30,7 @@ namespace
             const auto folder = userFolder();
             ShellTest::TearDown();
             folder.deleteRecursively();
-            trashFolder().deleteRecursively();
+            trashFolder().getParentDirectory().deleteRecursively();
         }
 
         PresetManager& presets() { return processor->presetManager; }
@@ -49,18 +50,42 @@ namespace
 
         PresetBrowser& openBrowser()
         {
+            focusWindow();
             input->click (centreOf (editor->header.presetField));
-            pump (30);
-            EXPECT_NE (browser(), nullptr);
+            EXPECT_TRUE (pumpUntil ([this] { return browser() != nullptr; }));
             return *browser();
         }
 
-        /** Types into the focused text editor; its change reaches its listeners by message. */
+        /** Waits for the browser's posted destruction. */
+        bool closed()
+        {
+            return pumpUntil ([this] { return browser() == nullptr; });
+        }
+
+        /** Types into the focused text editor. */
         void type (const juce::String& text)
         {
             for (auto c : text)
                 input->key (juce::KeyPress (c, {}, c));
-            pump (30);
+        }
+
+        /** Types into the search box; its change reaches the browser by message. */
+        void typeQuery (PresetBrowser& b, const juce::String& text)
+        {
+            focus (b.searchBox);
+            type (text);
+            EXPECT_TRUE (pumpUntil ([&] { return showsItsQuery (b); })) << b.searchBox.getText();
+        }
+
+        bool showsItsQuery (PresetBrowser& b)
+        {
+            const auto expected = presets().getBrowserRows (b.searchBox.getText());
+            const auto& rows = b.getRows();
+            return rows.size() == expected.size() &&
+                   std::equal (rows.begin(), rows.end(), expected.begin(),
+                               [] (const BrowserRow& x, const BrowserRow& y) {
+                                   return x.isHeader == y.isHeader && x.text == y.text && x.index == y.index;
+                               });
         }
 
         bool key (int code) { return input->key (juce::KeyPress (code)); }
@@ -107,10 +132,9 @@ namespace
         /** Opens the More... menu; its items by title. */
         void openActions (PresetBrowser& b)
         {
-            frame->getPeer()->grabFocus();
+            focusWindow();
             input->click (centreOf (b.moreKey));
-            pump (100);
-            ASSERT_FALSE (menuWindows().isEmpty());
+            ASSERT_TRUE (pumpUntil ([] { return ! menuWindows().isEmpty(); }));
             ASSERT_TRUE (b.isMenuOpen());
         }
 
@@ -120,20 +144,59 @@ namespace
             return windows.isEmpty() ? juce::StringArray() : menuTitles (*windows.getLast());
         }
 
-        /** Types into the open prompt (its text is selected, so typing replaces it) and confirms. */
+        /** Types into the open prompt (its text is selected, so typing replaces it) and confirms;
+            waits until the prompt has gone and its answer has been acted on. */
         void answerPrompt (const juce::String& text)
         {
             auto* prompt = editor->header.getPrompt();
             ASSERT_NE (prompt, nullptr);
+
+            // Its text editor takes the proposed name by a posted message, as it opens.
+            ASSERT_TRUE (pumpPostedMessages());
+            focus (*prompt->getTextEditor ("text"));
             type (text);
             key (juce::KeyPress::returnKey);
-            pump (50);
+            ASSERT_TRUE (pumpUntil ([this] { return editor->header.getPrompt() == nullptr; }));
         }
 
         juce::String noticeTitle()
         {
             auto* notice = editor->header.getNotice();
             return notice != nullptr && notice->isCurrentlyModal() ? notice->getName() : juce::String();
+        }
+
+        /** What the notice says, as a screen reader reads it: its title, then its text. */
+        juce::String noticeText()
+        {
+            auto* notice = editor->header.getNotice();
+            return notice != nullptr ? notice->getDescription() : juce::String();
+        }
+
+        /** Answers the notice with a key and waits until it has gone. */
+        void closeNotice (int keyCode = juce::KeyPress::returnKey)
+        {
+            ASSERT_NE (editor->header.getNotice(), nullptr);
+            key (keyCode);
+            ASSERT_TRUE (pumpUntil ([this] { return editor->header.getNotice() == nullptr; }));
+        }
+
+        /** The user preset files on disk, by name with their contents. */
+        juce::StringArray presetFiles()
+        {
+            juce::StringArray contents;
+            for (const auto& f : presets().getPresetsFolder().findChildFiles (
+                     juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+                contents.add (f.getFileName() + ":" + f.loadFileAsString());
+            contents.sort (false);
+            return contents;
+        }
+
+        /** The header has caught up with the preset manager: the field shows the current name and,
+            after the next 4 Hz poll, the edited state. */
+        bool headerShows (const juce::String& name, bool edited)
+        {
+            auto& field = editor->header.presetField;
+            return pumpUntil ([&] { return field.name == name && field.edited == edited; });
         }
     };
 
@@ -153,13 +216,41 @@ namespace
         EXPECT_TRUE (b.searchBox.hasKeyboardFocus (false));
         EXPECT_EQ (b.getParentComponent(), &editor->content);
 
+        ASSERT_TRUE (settle (*editor));
         savePng (snapshot (*editor, 1.0f), "browser-black.png");
 
         input->click (centreOf (editor->header.presetField));
-        pump (30);
         EXPECT_EQ (browser(), nullptr);
         openBrowser();
         EXPECT_NE (browser(), nullptr);
+    }
+
+    TEST_F (Browser, TheSearchHintShowsWhileTheFocusedBoxIsEmpty)
+    {
+        open();
+        auto& b = openBrowser();
+        ASSERT_TRUE (b.searchBox.hasKeyboardFocus (false));
+        EXPECT_EQ (b.searchBox.getTextToShowWhenEmpty(), "Search presets...");
+
+        // The hint's ink: what the box shows beyond its caret, against the box without a hint.
+        ASSERT_TRUE (settle (b.searchBox));
+        const auto withHint = snapshot (b.searchBox, 2.0f);
+        savePng (withHint, "browser-search-hint-black.png");
+        b.searchBox.setTextToShowWhenEmpty ({}, juce::Colours::transparentBlack);
+        const auto withoutHint = snapshot (b.searchBox, 2.0f);
+        b.searchBox.setTextToShowWhenEmpty ("Search presets...", currentPalette().textTertiary);
+
+        const auto pastTheCaret =
+            juce::Rectangle<int> (40, 0, withHint.getWidth() - 40, withHint.getHeight());
+        EXPECT_GT (largestColourDifference (withHint.getClippedImage (pastTheCaret),
+                                            withoutHint.getClippedImage (pastTheCaret)),
+                   40);
+
+        // Typed text takes its place.
+        typeQuery (b, "harsh");
+        const auto typed = snapshot (b.searchBox, 2.0f);
+        b.searchBox.setTextToShowWhenEmpty ({}, juce::Colours::transparentBlack);
+        EXPECT_TRUE (samePixels (typed, snapshot (b.searchBox, 2.0f)));
     }
 
     TEST_F (Browser, PicturesPerSkin)
@@ -169,15 +260,15 @@ namespace
             open (skin);
             processor->setPlainValue ("mix", 40.0f);
             auto& b = openBrowser();
-            type ("drum");
-            pump (30);
+            typeQuery (b, "drum");
+            ASSERT_TRUE (settle (b));
             savePng (snapshot (b, 2.0f), "browser-skin" + juce::String (static_cast<int> (skin)) + ".png");
 
             key (juce::KeyPress::escapeKey);
-            pump (30);
+            ASSERT_TRUE (closed());
             input->click (centreOf (editor->header.saveButton));
-            pump (30);
             ASSERT_NE (editor->header.getPrompt(), nullptr);
+            ASSERT_TRUE (settle (*frame));
             savePng (snapshot (*frame, 1.0f),
                      "prompt-skin" + juce::String (static_cast<int> (skin)) + ".png");
             editor->header.getPrompt()->exitModalState (0);
@@ -191,7 +282,7 @@ namespace
         auto& b = openBrowser();
         processor->undoManager.clearUndoHistory();
 
-        type ("harsh");
+        typeQuery (b, "harsh");
         ASSERT_EQ (b.getRows().size(), 3u);
         EXPECT_TRUE (b.getRows()[0].isHeader);
         EXPECT_EQ (rowText (b, 0), "2 presets");
@@ -204,26 +295,24 @@ namespace
         EXPECT_EQ (presets().getCurrentPresetName(), "Default") << "moving loads nothing";
 
         EXPECT_TRUE (key (juce::KeyPress::returnKey));
-        pump (30);
         EXPECT_EQ (presets().getCurrentPresetName(), "Overhead Harshness");
         EXPECT_EQ (processor->undoManager.getUndoDescription(), "Load preset");
         processor->undoManager.undo();
         EXPECT_FALSE (processor->undoManager.canUndo()) << "one step";
-        EXPECT_EQ (browser(), nullptr);
+        EXPECT_TRUE (closed());
     }
 
     TEST_F (Browser, NoMatchLeavesOneHeaderAndEnterOnlyCloses)
     {
         open();
         auto& b = openBrowser();
-        type ("zzzq");
+        typeQuery (b, "zzzq");
         ASSERT_EQ (b.getRows().size(), 1u);
         EXPECT_EQ (rowText (b, 0), "No presets match");
         EXPECT_EQ (b.getSelectedIndex(), -1);
         EXPECT_TRUE (key (juce::KeyPress::upKey));
         EXPECT_TRUE (key (juce::KeyPress::returnKey));
-        pump (30);
-        EXPECT_EQ (browser(), nullptr);
+        EXPECT_TRUE (closed());
         EXPECT_EQ (presets().getCurrentPresetName(), "Default");
     }
 
@@ -236,8 +325,7 @@ namespace
         EXPECT_TRUE (isOnScreen (b, indexOf ("Overhead Harshness")));
         EXPECT_GT (b.list.getViewport()->getViewPositionY(), 0);
         key (juce::KeyPress::escapeKey);
-        pump (30);
-        ASSERT_EQ (browser(), nullptr);
+        ASSERT_TRUE (closed());
 
         // With no current preset the first preset row is selected; Up from it stays there.
         presets().loadInit();
@@ -255,25 +343,49 @@ namespace
         const auto harsh = indexOf ("Overhead Harshness");
 
         input->click (rowPoint (b, harsh, -12.0f));
-        pump (30);
         EXPECT_TRUE (presets().isFavourite (harsh));
         EXPECT_EQ (presets().getCurrentPresetName(), "Default") << "a star click loads nothing";
         EXPECT_TRUE (favouritesFile().loadFileAsString().contains ("F:Overhead Harshness\r\n"));
-        EXPECT_EQ (rowText (b, 0), "Favourites");
+        ASSERT_TRUE (pumpUntil ([&] { return rowText (b, 0) == "Favourites"; }));
+        ASSERT_TRUE (settle (b));
         savePng (snapshot (b, 2.0f), "browser-favourite-black.png");
 
         input->click (rowPoint (b, harsh, 40.0f));
-        pump (30);
         EXPECT_EQ (presets().getCurrentPresetName(), "Overhead Harshness");
+        pumpPostedMessages();
         ASSERT_NE (browser(), nullptr) << "a click keeps the browser open";
 
         input->click (rowPoint (b, harsh, -12.0f));
-        pump (30);
         EXPECT_FALSE (presets().isFavourite (harsh));
         EXPECT_FALSE (favouritesFile().loadFileAsString().contains ("Overhead Harshness"));
     }
 
-    TEST_F (Browser, RevertIsInactiveUntilTheSettingsAreEdited)
+    TEST_F (Browser, AStarThatCannotBeStoredIsNotShownAndTheNoticeSaysSo)
+    {
+        open();
+        auto& b = openBrowser();
+        const auto harsh = indexOf ("Overhead Harshness");
+        ASSERT_TRUE (favouritesFile().getChildFile ("x").create()); // a folder where the file belongs
+
+        input->click (rowPoint (b, harsh, -12.0f));
+
+        EXPECT_EQ (noticeTitle(), "Favourite not saved");
+        EXPECT_FALSE (presets().isFavourite (harsh));
+        pumpPostedMessages();
+        EXPECT_NE (rowText (b, 0), "Favourites");
+        closeNotice();
+
+        // The same from the actions menu.
+        presets().loadPreset (harsh);
+        openActions (b);
+        ASSERT_TRUE (clickMenuItem ("Add \"Overhead Harshness\" to favourites"));
+        EXPECT_EQ (noticeTitle(), "Favourite not saved");
+        EXPECT_FALSE (presets().isFavourite (harsh));
+        closeNotice();
+        ASSERT_TRUE (favouritesFile().deleteRecursively());
+    }
+
+    TEST_F (Browser, RevertIsInactiveUntilTheSettingsAreEditedAndFollowsThemWhileOpen)
     {
         open();
         presets().loadPreset (indexOf ("Overhead Harshness"));
@@ -281,26 +393,30 @@ namespace
         auto& first = openBrowser();
         EXPECT_FALSE (first.revertKey.isActive());
         input->click (centreOf (first.revertKey));
-        pump (30);
         EXPECT_FALSE (processor->undoManager.canUndo()) << "an inactive key ignores the click";
         input->click (centreOf (editor->header.presetField));
-        pump (30);
         ASSERT_EQ (browser(), nullptr);
 
         processor->setPlainValue ("mix", 40.0f);
         auto& b = openBrowser();
         EXPECT_TRUE (b.revertKey.isActive());
         input->click (centreOf (b.revertKey));
-        pump (30);
         EXPECT_FALSE (presets().isEdited());
-        EXPECT_FALSE (b.revertKey.isActive());
+        EXPECT_TRUE (pumpUntil ([&] { return ! b.revertKey.isActive(); }));
+
+        // Host automation, with no preset broadcast: the key follows the settings.
+        auto& mix = processor->parameter ("mix");
+        const auto reverted = mix.getValue();
+        mix.setValueNotifyingHost (reverted > 0.5f ? 0.2f : 0.8f);
+        EXPECT_TRUE (pumpUntil ([&] { return b.revertKey.isActive(); }));
+        mix.setValueNotifyingHost (reverted);
+        EXPECT_TRUE (pumpUntil ([&] { return ! b.revertKey.isActive(); }));
 
         input->click (centreOf (b.initKey));
-        pump (30);
         EXPECT_EQ (presets().getCurrentPresetName(), "Init");
         input->click (centreOf (b.defaultKey));
-        pump (30);
         EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+        pumpPostedMessages();
         EXPECT_NE (browser(), nullptr);
     }
 
@@ -310,8 +426,7 @@ namespace
         processor->setPlainValue ("mix", 40.0f);
         auto& b = openBrowser();
         input->click (centreOf (b.saveKey));
-        pump (30);
-        EXPECT_EQ (browser(), nullptr);
+        EXPECT_TRUE (closed());
 
         auto* prompt = editor->header.getPrompt();
         ASSERT_NE (prompt, nullptr);
@@ -334,6 +449,121 @@ namespace
         EXPECT_EQ (presets().getCurrentIndex(), indexOf ("Crunchy Bus"));
     }
 
+    TEST_F (Browser, WhatWasSavedIsWhatRevertBringsBackUnderAFactoryOrAUserPresetsName)
+    {
+        const auto factory = indexOf ("Overhead Harshness");
+        ASSERT_LT (factory, 13);
+        open();
+        auto& field = editor->header.presetField;
+        presets().loadPreset (factory);
+        processor->setPlainValue ("mix", 20.0f);
+        ASSERT_TRUE (headerShows ("Overhead Harshness", true));
+
+        // Saved under the factory preset's name, as the prompt proposes it.
+        input->click (centreOf (editor->header.saveButton));
+        ASSERT_NE (editor->header.getPrompt(), nullptr);
+        EXPECT_EQ (editor->header.getPrompt()->getTextEditorContents ("text"), "Overhead Harshness");
+        key (juce::KeyPress::returnKey);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->header.getPrompt() == nullptr; }));
+
+        const auto saved = (int) presets().getEntries().size() - 1;
+        EXPECT_EQ (presetFiles(), juce::StringArray ("Overhead Harshness.tamberpreset:" +
+                                                     presetFile ("Overhead Harshness").loadFileAsString()));
+        EXPECT_TRUE (presetFile ("Overhead Harshness").loadFileAsString().contains ("id=\"mix\" value=\"20"));
+        EXPECT_EQ (presets().getCurrentIndex(), saved);
+        EXPECT_EQ (presets().getEntries()[(size_t) saved].file, presetFile ("Overhead Harshness"));
+        ASSERT_TRUE (pumpPostedMessages());
+        pump (300); // a poll of the edited mark, which must not come on
+        EXPECT_FALSE (field.edited);
+
+        const auto revertBrings = [&] (float edit)
+        {
+            processor->setPlainValue ("mix", edit);
+            EXPECT_TRUE (headerShows (field.name, true));
+            auto& b = openBrowser();
+            EXPECT_TRUE (b.revertKey.isActive());
+            input->click (centreOf (b.revertKey));
+            input->click (centreOf (editor->header.presetField));
+            EXPECT_TRUE (headerShows (field.name, false));
+            return processor->plainValue ("mix");
+        };
+        EXPECT_FLOAT_EQ (revertBrings (70.0f), 20.0f);
+        EXPECT_EQ (presets().getCurrentIndex(), saved);
+
+        // Previous and next step from the saved file.
+        input->click (centreOf (editor->header.nextButton));
+        EXPECT_EQ (presets().getCurrentIndex(), 0) << "the user preset is the last entry";
+        input->click (centreOf (editor->header.previousButton));
+        EXPECT_EQ (presets().getCurrentIndex(), saved);
+        EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 20.0f);
+        input->click (centreOf (editor->header.previousButton));
+        EXPECT_EQ (presets().getCurrentIndex(), saved - 1);
+        presets().loadPreset (factory);
+        input->click (centreOf (editor->header.nextButton));
+        EXPECT_EQ (presets().getCurrentIndex(), factory + 1) << "the factory preset steps as before";
+
+        // Saved over the user preset: one file, the new settings, still the current entry.
+        presets().loadPreset (saved);
+        processor->setPlainValue ("mix", 60.0f);
+        input->click (centreOf (editor->header.saveButton));
+        answerPrompt ("Overhead Harshness");
+        EXPECT_EQ (presetFiles().size(), 1);
+        EXPECT_TRUE (presetFile ("Overhead Harshness").loadFileAsString().contains ("id=\"mix\" value=\"60"));
+        EXPECT_EQ (presets().getCurrentIndex(), saved);
+        EXPECT_EQ (presets().getEntries().size(), 15u);
+        EXPECT_TRUE (headerShows ("Overhead Harshness", false));
+        EXPECT_FLOAT_EQ (revertBrings (10.0f), 60.0f);
+        input->click (centreOf (editor->header.nextButton));
+        EXPECT_EQ (presets().getCurrentIndex(), 0);
+        input->click (centreOf (editor->header.previousButton));
+        EXPECT_EQ (presets().getCurrentIndex(), saved);
+        EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 60.0f);
+        EXPECT_TRUE (headerShows ("Overhead Harshness", false));
+    }
+
+    TEST_F (Browser, DefaultAndInitAreRefusedAsNamesAndTheNoticeSaysWhy)
+    {
+        ASSERT_TRUE (presets().saveUserPreset ("Mine"));
+        open();
+        processor->setPlainValue ("mix", 30.0f);
+        const auto mine = indexOf ("Mine");
+        const auto before = presetFiles();
+
+        for (const juce::String name : { "Init", "Default", " Default " })
+        {
+            SCOPED_TRACE (name);
+            input->click (centreOf (editor->header.saveButton));
+            answerPrompt (name);
+
+            EXPECT_EQ (noticeTitle(), "Preset not saved");
+            EXPECT_TRUE (noticeText().contains ("\"Default\" and \"Init\"")) << noticeText();
+            closeNotice();
+            EXPECT_EQ (presetFiles(), before);
+            EXPECT_FALSE (presets().getUserFolder().getChildFile ("Default.tamberpreset").exists());
+            EXPECT_EQ (presets().getCurrentIndex(), mine);
+            EXPECT_TRUE (headerShows ("Mine", true)) << "still the edited preset it was";
+        }
+
+        // Nor may a preset be renamed so.
+        auto& b = openBrowser();
+        openActions (b);
+        ASSERT_TRUE (clickMenuItem ("Rename \"Mine\"..."));
+        ASSERT_TRUE (closed());
+        answerPrompt ("Init");
+        EXPECT_EQ (noticeTitle(), "Preset not renamed");
+        EXPECT_TRUE (noticeText().contains ("\"Default\" and \"Init\""));
+        closeNotice();
+        EXPECT_EQ (presetFiles(), before);
+
+        // Revert and stepping still go by the preset that was current.
+        auto& again = openBrowser();
+        input->click (centreOf (again.revertKey));
+        EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 100.0f);
+        input->click (centreOf (editor->header.presetField));
+        input->click (centreOf (editor->header.previousButton));
+        EXPECT_EQ (presets().getCurrentIndex(), mine - 1);
+    }
+
     TEST_F (Browser, RenameMovesTheFileAndItsFavouriteDeleteMovesItToTheTrash)
     {
         ASSERT_TRUE (presets().saveUserPreset ("Mine"));
@@ -346,8 +576,7 @@ namespace
                    "Remove \"Mine\" from favourites|Rename \"Mine\"...|Delete \"Mine\" (to Recycle Bin)||"
                    "Use current settings as Default|Show presets folder");
         ASSERT_TRUE (clickMenuItem ("Rename \"Mine\"..."));
-        pump (30);
-        EXPECT_EQ (browser(), nullptr);
+        EXPECT_TRUE (closed());
 
         auto* prompt = editor->header.getPrompt();
         ASSERT_NE (prompt, nullptr);
@@ -360,14 +589,52 @@ namespace
         EXPECT_EQ (favouritesFile().loadFileAsString(), "U:Yours\r\n");
         EXPECT_EQ (presets().getCurrentPresetName(), "Yours");
 
+        // Its own name again: nothing to do, and nothing said.
+        auto& same = openBrowser();
+        openActions (same);
+        ASSERT_TRUE (clickMenuItem ("Rename \"Yours\"..."));
+        answerPrompt ("Yours");
+        EXPECT_EQ (noticeTitle(), juce::String());
+        EXPECT_TRUE (presetFile ("Yours").existsAsFile());
+
         auto& again = openBrowser();
         openActions (again);
         ASSERT_TRUE (clickMenuItem ("Delete \"Yours\" (to Recycle Bin)"));
-        pump (30);
         EXPECT_FALSE (presetFile ("Yours").exists());
         EXPECT_TRUE (trashFolder().getChildFile ("Yours.tamberpreset").existsAsFile());
         EXPECT_FALSE (favouritesFile().loadFileAsString().contains ("Yours"));
         EXPECT_EQ (indexOf ("Yours"), -1);
+        EXPECT_EQ (noticeTitle(), juce::String());
+    }
+
+    TEST_F (Browser, WithoutAUsableTrashNothingIsDeletedAndTheNoticeSaysSo)
+    {
+        ASSERT_TRUE (presets().saveUserPreset ("Kept"));
+        ASSERT_TRUE (presets().saveDefault());
+        const auto trash = trashFolder().getParentDirectory();
+        trash.deleteRecursively();
+        ASSERT_TRUE (trash.replaceWithText ("not a folder"));
+        open();
+        presets().loadPreset (indexOf ("Kept"));
+
+        auto& b = openBrowser();
+        openActions (b);
+        ASSERT_TRUE (clickMenuItem ("Delete \"Kept\" (to Recycle Bin)"));
+        EXPECT_EQ (noticeTitle(), "Preset not deleted");
+        EXPECT_TRUE (presetFile ("Kept").existsAsFile());
+        EXPECT_NE (indexOf ("Kept"), -1);
+        ASSERT_TRUE (settle (*editor->getTopLevelComponent()));
+        savePng (snapshot (*editor->getTopLevelComponent(), 1.0f), "notice-not-deleted-black.png");
+        closeNotice();
+
+        openActions (b);
+        ASSERT_TRUE (clickMenuItem ("Reset Default to Init"));
+        EXPECT_EQ (noticeTitle(), "Default not reset");
+        EXPECT_TRUE (presets().hasDefault());
+        closeNotice (juce::KeyPress::escapeKey);
+        EXPECT_NE (browser(), nullptr);
+
+        trash.deleteFile();
     }
 
     TEST_F (Browser, FactoryPresetsOfferOnlyTheFavouriteTheDefaultsAndTheFolder)
@@ -399,47 +666,65 @@ namespace
         EXPECT_FALSE (presets().hasDefault());
     }
 
+    TEST_F (Browser, AProgramWhereThePresetsFolderShouldBeIsNeverRun)
+    {
+        // The file browser as the desktop starts it, pointed at a program that notes its call.
+        const ScopedFolder scratch;
+        const auto launcherCalls = scratch.folder.getChildFile ("launcher-called");
+        const auto launcher = scratch.folder.getChildFile ("launcher");
+        ASSERT_TRUE (writeScript (launcher, "touch '" + launcherCalls.getFullPathName() + "'"));
+        DesktopServices::restoreDefaults();
+        DesktopServices::fileBrowserProgram = launcher.getFullPathName();
+
+        const auto marker = scratch.folder.getChildFile ("marker");
+        const auto program = presets().getPresetsFolder();
+        ASSERT_TRUE (program.getParentDirectory().createDirectory());
+        ASSERT_TRUE (writeScript (program, "touch '" + marker.getFullPathName() + "'", true));
+        ASSERT_TRUE (marker.deleteFile()) << "the program works when run";
+
+        open();
+        auto& b = openBrowser();
+        openActions (b);
+        ASSERT_TRUE (clickMenuItem ("Show presets folder"));
+
+        EXPECT_EQ (noticeTitle(), "Presets folder not opened");
+        EXPECT_TRUE (noticeText().contains ("is not a folder")) << noticeText();
+        pump (500); // what a started program would have done by now
+        EXPECT_FALSE (marker.exists()) << "the file was run";
+        EXPECT_FALSE (launcherCalls.exists()) << "the file browser was asked to open a file";
+        EXPECT_TRUE (program.existsAsFile());
+        closeNotice();
+        program.deleteFile();
+    }
+
     TEST_F (Browser, RefusedSavesAndRenamesShowTheMessageAndChangeNothing)
     {
         ASSERT_TRUE (presets().saveUserPreset ("Mine"));
         ASSERT_TRUE (presets().saveUserPreset ("Taken"));
         presets().loadPreset (indexOf ("Mine"));
         open();
-        const auto files = [this]
-        {
-            juce::StringArray contents;
-            for (const auto& f : presets().getPresetsFolder().findChildFiles (
-                     juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
-                contents.add (f.getFileName() + ":" + f.loadFileAsString());
-            contents.sort (false);
-            return contents;
-        };
-        const auto before = files();
+        const auto before = presetFiles();
 
         // A name that must not become a file name.
         input->click (centreOf (editor->header.saveButton));
-        pump (30);
         answerPrompt ("../evil");
         EXPECT_EQ (noticeTitle(), "Preset not saved");
         EXPECT_EQ (editor->header.getNotice()->getParentComponent(), editor->getTopLevelComponent());
         EXPECT_FALSE (presets().getUserFolder().getChildFile ("evil.tamberpreset").exists());
+        ASSERT_TRUE (settle (*editor->getTopLevelComponent()));
         savePng (snapshot (*editor->getTopLevelComponent(), 1.0f), "prompt-notice-black.png");
-        key (juce::KeyPress::returnKey);
-        pump (50);
-        EXPECT_EQ (editor->header.getNotice(), nullptr);
-        EXPECT_EQ (files(), before);
+        closeNotice();
+        EXPECT_EQ (presetFiles(), before);
 
         // A name another preset has.
         auto& b = openBrowser();
         openActions (b);
         ASSERT_TRUE (clickMenuItem ("Rename \"Mine\"..."));
-        pump (30);
         answerPrompt ("Taken");
         EXPECT_EQ (noticeTitle(), "Preset not renamed");
-        EXPECT_EQ (files(), before);
+        EXPECT_EQ (presetFiles(), before);
         EXPECT_EQ (presets().getCurrentPresetName(), "Mine");
-        key (juce::KeyPress::escapeKey);
-        pump (50);
+        closeNotice (juce::KeyPress::escapeKey);
 
         // A folder that cannot be written: the user folder is a file.
         presets().getPresetsFolder().deleteRecursively();
@@ -448,17 +733,14 @@ namespace
         processor->setPlainValue ("mix", 40.0f);
 
         input->click (centreOf (editor->header.saveButton));
-        pump (30);
         answerPrompt ("Anything");
         EXPECT_EQ (noticeTitle(), "Preset not saved");
-        key (juce::KeyPress::returnKey);
-        pump (50);
+        closeNotice();
 
         // Saving the default fails too, and the live settings stay.
         auto& again = openBrowser();
         openActions (again);
         ASSERT_TRUE (clickMenuItem ("Use current settings as Default"));
-        pump (30);
         EXPECT_EQ (noticeTitle(), "Preset not saved");
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 40.0f);
         EXPECT_NE (presets().getCurrentPresetName(), "Default");
@@ -472,8 +754,7 @@ namespace
                 ok = button;
         ASSERT_NE (ok, nullptr);
         input->click (centreOf (*ok));
-        pump (50);
-        EXPECT_EQ (editor->header.getNotice(), nullptr);
+        EXPECT_TRUE (pumpUntil ([this] { return editor->header.getNotice() == nullptr; }));
         EXPECT_NE (browser(), nullptr);
         userFolder().deleteFile();
     }
@@ -504,7 +785,6 @@ namespace
         // The rename prompt's preset is deleted before the name arrives: nothing is renamed.
         openActions (b);
         ASSERT_TRUE (clickMenuItem ("Rename \"Moved\"..."));
-        pump (30);
         ASSERT_NE (editor->header.getPrompt(), nullptr);
         EXPECT_TRUE (presets().deleteUserPreset (indexOf ("Moved")));
         answerPrompt ("Renamed");
@@ -521,24 +801,23 @@ namespace
 
         input->click (at (b, { 200.0f, 5.0f }));
         input->click (centreOf (b.list));
-        pump (50);
+        pump (50); // a closing would have been posted
         ASSERT_EQ (browser(), &b) << "clicks inside keep it";
 
         openActions (b);
         const auto outside = at (editor->product, { 60.0f, 300.0f });
         input->click (outside);
-        pump (100);
-        EXPECT_TRUE (menuWindows().isEmpty());
+        EXPECT_TRUE (pumpUntil ([] { return menuWindows().isEmpty(); }));
+        EXPECT_TRUE (pumpUntil ([&] { return ! b.isMenuOpen(); }));
+        pump (50);
         ASSERT_NE (browser(), nullptr) << "the click that closes the menu keeps the browser";
 
         input->click (outside);
-        pump (50);
-        EXPECT_EQ (browser(), nullptr);
+        EXPECT_TRUE (closed());
 
         // The anchor's click is the field's own: it closes, and the next one opens again.
         openBrowser();
         input->click (centreOf (editor->header.presetField));
-        pump (50);
         EXPECT_EQ (browser(), nullptr);
     }
 
@@ -552,7 +831,7 @@ namespace
         editor->header.showPresetBrowser ("drum");
         auto* reopened = browser();
         ASSERT_NE (reopened, nullptr);
-        pump (50);
+        pumpPostedMessages();
         EXPECT_EQ (browser(), reopened);
         EXPECT_EQ (reopened->searchBox.getText(), "drum");
     }

@@ -2,9 +2,9 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/FooterBar.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
+#include "editor/shell/FooterBar.h"
 
 namespace tamber::test
 {
@@ -52,6 +52,7 @@ namespace
         EXPECT_EQ (editor->footer.getHelpText(), deltaHelp);
         EXPECT_EQ (editor->footer.helpLine().colour, p.textSecondary);
         EXPECT_LE (colourDistance (textInk(), p.textSecondary), 12);
+        ASSERT_TRUE (settle (editor->footer));
         savePng (snapshot (editor->footer, 2.0f), "footer-help-black.png");
 
         // Leaving the chip for the plain background brings the hint back.

@@ -3,9 +3,12 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Fonts.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/StateIds.h"
+
+#include <cmath>
 
 namespace tamber::test
 {
@@ -54,13 +57,12 @@ namespace
         EXPECT_FALSE (field.edited);
 
         processor->setPlainValue ("mix", 40.0f);
-        pump (300); // the 4 Hz poll, with room for a loaded machine
-        EXPECT_TRUE (field.edited);
+        EXPECT_TRUE (pumpUntil ([&] { return field.edited; })) << "the 4 Hz poll";
+        ASSERT_TRUE (settle (editor->header));
         savePng (snapshot (editor->header, 2.0f), "header-edited-black.png");
 
         processor->setPlainValue ("mix", 100.0f);
-        pump (300);
-        EXPECT_FALSE (field.edited);
+        EXPECT_TRUE (pumpUntil ([&] { return ! field.edited; }));
     }
 
     TEST_F (Header, LongNamesAreCutWithRoomForTheMarkOnBothSides)
@@ -81,30 +83,86 @@ namespace
         EXPECT_EQ (field.fittedName(), "Overhead Harshness");
     }
 
+    /** The cut as the field made it before: one character less at a time. */
+    juce::String cutOneByOne (const juce::String& name, float room,
+                              const std::function<float (const juce::String&)>& widthOf)
+    {
+        auto text = name;
+        if (std::ceil (widthOf (text)) <= room)
+            return text;
+        while (text.length() >= 2 && widthOf (text + "...") > room)
+            text = text.dropLastCharacters (1);
+        return text.trimEnd() + "...";
+    }
+
+    TEST (PresetFieldCut, AnyNameIsCutInALogarithmicNumberOfMeasurementsToTheSameText)
+    {
+        const auto font = interFont (14.0f, 1);
+        int measurements = 0;
+        const std::function<float (const juce::String&)> widthOf = [&] (const juce::String& text)
+        {
+            ++measurements;
+            return font.getStringWidthFloat (text);
+        };
+
+        struct Case
+        {
+            juce::String name;
+            float room;
+        };
+        const Case cases[] = { { "Overhead Harshness", 212.0f },
+                               { "Overhead Harshness", 60.0f },
+                               { "Overhead Harshness", 0.0f },
+                               { "Wide      blanks      before the cut", 90.0f },
+                               { "A preset name far too long to fit into the preset field of the header",
+                                 180.0f },
+                               { juce::String::repeatedString ("Mw", 64), 200.0f },
+                               { juce::String::repeatedString ("x", 16000), 212.0f },
+                               { {}, 10.0f } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name.substring (0, 40) + " in " + juce::String (c.room));
+            measurements = 0;
+            const auto cut = HeaderBar::PresetField::cutToFit (c.name, c.room, widthOf);
+            EXPECT_LE (measurements, 2 + (int) std::ceil (std::log2 (c.name.length() + 1)));
+            EXPECT_EQ (cut, cutOneByOne (c.name, c.room, widthOf));
+        }
+    }
+
+    TEST_F (Header, ARestoredNameIsShortenedToAPresetNamesLength)
+    {
+        processor->apvts.state.setProperty (StateIds::presetName,
+                                            juce::String::repeatedString ("Long ", 3200), nullptr);
+        open();
+        auto& field = editor->header.presetField;
+        EXPECT_EQ (field.name.length(), 128);
+        EXPECT_TRUE (field.fittedName().endsWith ("...")) << field.fittedName();
+        EXPECT_FALSE (field.edited);
+    }
+
     TEST_F (Header, UndoAndRedoAreActiveOnlyWithSomethingToUndoOrRedo)
     {
         open();
         auto& h = editor->header;
+        const auto buttonsAre = [&] (bool undo, bool redo)
+        { return pumpUntil ([&] { return h.undoButton.active == undo && h.redoButton.active == redo; }); };
+
         processor->undoManager.clearUndoHistory();
-        pump (30);
-        EXPECT_FALSE (h.undoButton.active);
-        EXPECT_FALSE (h.redoButton.active);
+        EXPECT_TRUE (buttonsAre (false, false));
 
         processor->setPlainValue ("mix", 40.0f);
-        pump (60);
-        EXPECT_TRUE (h.undoButton.active);
-        EXPECT_FALSE (h.redoButton.active);
+        EXPECT_TRUE (buttonsAre (true, false));
 
         input->click (centreOf (h.undoButton));
-        pump (60);
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 100.0f);
-        EXPECT_FALSE (h.undoButton.active);
-        EXPECT_TRUE (h.redoButton.active);
+        EXPECT_TRUE (buttonsAre (false, true));
 
         // An inactive button ignores the click.
         input->click (centreOf (h.undoButton));
-        pump (30);
+        pumpPostedMessages();
         EXPECT_TRUE (h.redoButton.active);
+        EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 100.0f);
     }
 
     TEST_F (Header, ABChipsSwitchSlotsAsOneUndoStepAndTheActiveChipStaysOn)
@@ -115,13 +173,13 @@ namespace
         processor->undoManager.clearUndoHistory();
 
         input->click (centreOf (h.chipB));
-        pump (30);
+        pumpPostedMessages();
         EXPECT_EQ (processor->abCompare.getActiveSlot(), 1);
         EXPECT_TRUE (h.chipB.on);
         EXPECT_FALSE (h.chipA.on);
 
         input->click (centreOf (h.chipB));
-        pump (30);
+        pumpPostedMessages();
         EXPECT_EQ (processor->abCompare.getActiveSlot(), 1);
         EXPECT_TRUE (h.chipB.on);
         EXPECT_FALSE (h.chipA.on);
@@ -129,13 +187,11 @@ namespace
         // B gets its own settings; A brings the first ones back; copy makes them equal.
         processor->setPlainValue ("mix", 70.0f);
         input->click (centreOf (h.chipA));
-        pump (30);
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 40.0f);
         EXPECT_EQ (processor->undoManager.getUndoDescription(), "A/B switch");
 
         input->click (centreOf (h.copyButton));
         input->click (centreOf (h.chipB));
-        pump (30);
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 40.0f);
     }
 
@@ -145,24 +201,22 @@ namespace
         auto& chip = editor->matchChip;
         EXPECT_EQ (chip.text, "Match");
 
+        // The caption follows at the chip's 4 Hz poll, which a busy machine may delay.
+        const auto shows = [&] (bool on, const juce::String& text)
+        { EXPECT_TRUE (pumpUntil ([&] { return chip.on == on && chip.text == text; })) << chip.text; };
+
         processor->matchEnabled = true;
         processor->matchGainDb = -0.2f;
-        pump (300);
-        EXPECT_TRUE (chip.on);
-        EXPECT_EQ (chip.text, "Match 0.0");
+        shows (true, "Match 0.0");
 
         processor->matchGainDb = 1.26f;
-        pump (300);
-        EXPECT_EQ (chip.text, "Match +1.5");
+        shows (true, "Match +1.5");
 
         processor->matchGainDb = -3.74f;
-        pump (300);
-        EXPECT_EQ (chip.text, "Match -3.5");
+        shows (true, "Match -3.5");
 
         processor->matchEnabled = false;
-        pump (300);
-        EXPECT_FALSE (chip.on);
-        EXPECT_EQ (chip.text, "Match");
+        shows (false, "Match");
     }
 
     TEST_F (Header, BypassIsOneGestureAltClickIsTheMatchedBypassDeltaAndMatchSetTheProcessor)
@@ -172,7 +226,6 @@ namespace
         processor->undoManager.clearUndoHistory();
 
         input->click (centreOf (editor->bypassChip));
-        pump (30);
         EXPECT_TRUE (processor->isBypassOn());
         EXPECT_EQ (gestures.begins, 1);
         EXPECT_EQ (gestures.ends, 1);
@@ -180,14 +233,12 @@ namespace
         EXPECT_FALSE (processor->isBypassOn());
 
         input->click (centreOf (editor->bypassChip), juce::ModifierKeys::altModifier);
-        pump (30);
         EXPECT_TRUE (processor->isBypassOn());
         EXPECT_TRUE (processor->matchedBypass);
         EXPECT_TRUE (processor->matchEnabled.load());
         EXPECT_TRUE (editor->matchChip.on) << "the Match chip follows at once";
 
         input->click (centreOf (editor->bypassChip), juce::ModifierKeys::altModifier);
-        pump (30);
         EXPECT_FALSE (processor->isBypassOn());
         EXPECT_FALSE (processor->matchEnabled.load());
 
@@ -213,7 +264,7 @@ namespace
     {
         open();
         frame->grabKeyboardFocus();
-        pump (30);
+        pumpPostedMessages();
         const auto focusedInEditor = []
         {
             auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -235,7 +286,7 @@ namespace
         EXPECT_FALSE (processor->deltaEnabled.load());
 
         processor->setPlainValue ("mix", 40.0f);
-        pump (30);
+        ASSERT_TRUE (pumpUntil ([&] { return h.undoButton.active; }));
         h.undoButton.grabKeyboardFocus();
         EXPECT_TRUE (input->key (juce::KeyPress (juce::KeyPress::returnKey)));
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 100.0f);
@@ -245,12 +296,11 @@ namespace
     {
         open();
         auto& h = editor->header;
+        const auto& entries = processor->presetManager.getEntries();
         input->click (centreOf (h.nextButton));
-        pump (30);
-        EXPECT_EQ (h.presetField.name, processor->presetManager.getEntries().front().name);
+        EXPECT_TRUE (pumpUntil ([&] { return h.presetField.name == entries.front().name; }));
         input->click (centreOf (h.previousButton));
-        pump (30);
-        EXPECT_EQ (h.presetField.name, processor->presetManager.getEntries().back().name);
+        EXPECT_TRUE (pumpUntil ([&] { return h.presetField.name == entries.back().name; }));
     }
 } // namespace
 } // namespace tamber::test

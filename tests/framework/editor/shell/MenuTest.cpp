@@ -2,8 +2,8 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
 #include "processor/StateIds.h"
 
 namespace tamber::test
@@ -15,20 +15,21 @@ namespace
     protected:
         juce::Component* openSettings()
         {
-            frame->getPeer()->grabFocus();
+            focusWindow();
             input->click (centreOf (editor->header.settingsButton));
-            pump (100);
+            pumpUntil ([] { return ! menuWindows().isEmpty(); });
             const auto windows = menuWindows();
             return windows.isEmpty() ? nullptr : windows.getLast();
         }
 
+        /** Hovers the item; its submenu opens after a while. */
         juce::Component* openSubmenu (const juce::String& title)
         {
             auto* item = findMenuItem (title);
             if (item == nullptr)
                 return nullptr;
             hoverMenuItem (*item);
-            pump (400);
+            pumpUntil ([] { return menuWindows().size() > 1; });
             const auto windows = menuWindows();
             return windows.size() > 1 ? windows.getLast() : nullptr;
         }
@@ -73,6 +74,12 @@ namespace
     {
         open (std::nullopt);
         EXPECT_EQ (currentPalette().skin, static_cast<int> (Skin::instrument));
+
+        // Another editor of the process, opened before the choice.
+        auto other = std::make_unique<ShellEditor> (*processor);
+        EXPECT_EQ (other->header.getBounds(), juce::Rectangle<int> (26, 14, 908, 52));
+        EXPECT_FALSE (other->content.frame.isEmpty());
+
         openSettings();
         auto* skins = openSubmenu ("Skin");
         ASSERT_NE (skins, nullptr);
@@ -82,7 +89,17 @@ namespace
         ASSERT_TRUE (clickMenuItem ("Studio (dark)"));
         EXPECT_EQ (uiSettings().getValue ("skin"), "dark");
         EXPECT_EQ (currentPalette().skin, static_cast<int> (Skin::studio));
+        ASSERT_TRUE (settle (*editor));
         savePng (snapshot (*editor, 1.0f), "shell-studio-chosen.png");
+        for (auto* e : { editor.get(), other.get() })
+        {
+            EXPECT_EQ (e->header.getBounds(), juce::Rectangle<int> (0, 0, 960, 52))
+                << "laid out for the skin";
+            EXPECT_EQ (e->footer.getBounds(), juce::Rectangle<int> (0, 608, 960, 32));
+            EXPECT_EQ (e->productArea, juce::Rectangle<int> (0, 52, 960, 556));
+            EXPECT_TRUE (e->content.frame.isEmpty());
+        }
+        other.reset();
         close();
 
         open (std::nullopt);
@@ -120,10 +137,12 @@ namespace
         EXPECT_FLOAT_EQ (editor->product.lastScale, 2.0f) << "cached images at the physical scale";
 
         // The window at 2 shows what the design size shows at a physical scale of 2.
+        ASSERT_TRUE (settle (*editor));
         const auto big = snapshot (*editor, 1.0f);
         close();
         processor->apvts.state.setProperty (StateIds::uiScale, 1.0, nullptr);
         open();
+        ASSERT_TRUE (settle (*editor));
         const auto small = snapshot (*editor, 2.0f);
         savePng (small, "shell-black-scale2.png");
         ASSERT_EQ (big.getBounds(), small.getBounds());
@@ -141,13 +160,12 @@ namespace
         dismissMenus();
 
         input->click (centreOf (editor->header.saveButton));
-        pump (50);
         auto* prompt = editor->header.getPrompt();
         ASSERT_NE (prompt, nullptr);
         EXPECT_EQ (prompt->getParentComponent(), editor->getTopLevelComponent());
         EXPECT_NEAR (juce::Component::getApproximateScaleFactorForComponent (prompt), 1.0f, 0.001f);
         prompt->exitModalState (0);
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([this] { return editor->header.getPrompt() == nullptr; }));
     }
 
     TEST_F (Menu, TheDefaultLookAndFeelIsTheSharedOneWhileAnEditorIsOpen)

@@ -26,9 +26,16 @@ namespace
 
         juce::AlertWindow* openSavePrompt()
         {
+            focusWindow();
             input->click (centreOf (editor->header.saveButton));
-            pump (30);
+            pumpPostedMessages(); // the prompt's text editor takes its text by a posted message
             return editor->header.getPrompt();
+        }
+
+        /** The prompt has been answered and its posted destruction has arrived. */
+        bool promptGone()
+        {
+            return pumpUntil ([this] { return editor->header.getPrompt() == nullptr; });
         }
 
         juce::File presetFile (const juce::String& name)
@@ -52,29 +59,31 @@ namespace
         EXPECT_EQ (text->getText(), "Default");
         EXPECT_EQ (text->getHighlightedRegion(), juce::Range<int> (0, 7));
         EXPECT_TRUE (text->hasKeyboardFocus (false));
+        ASSERT_TRUE (settle (*frame));
         savePng (snapshot (*frame, 1.0f), "prompt-save-black.png");
 
         // Escape cancels: nothing saved, and the prompt goes once its message arrives.
         EXPECT_TRUE (input->key (juce::KeyPress (juce::KeyPress::escapeKey)));
-        pump (50);
-        EXPECT_EQ (editor->header.getPrompt(), nullptr);
+        EXPECT_TRUE (promptGone());
         EXPECT_FALSE (processor->presetManager.getPresetsFolder().exists());
     }
 
     TEST_F (Prompt, ReturnSavesAndABlankNameSavesNothing)
     {
+        auto& presets = processor->presetManager;
+        presets.loadPreset (0);
+        const auto name = presets.getCurrentPresetName();
         open();
         openSavePrompt();
         EXPECT_TRUE (input->key (juce::KeyPress (juce::KeyPress::returnKey)));
-        pump (50);
-        EXPECT_TRUE (presetFile ("Default").existsAsFile()) << "the proposed name as it stands";
+        EXPECT_TRUE (promptGone());
+        EXPECT_TRUE (presetFile (name).existsAsFile()) << "the proposed name as it stands";
 
         auto* prompt = openSavePrompt();
         ASSERT_NE (prompt, nullptr);
         prompt->getTextEditor ("text")->setText ("   ");
         input->key (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (50);
-        EXPECT_EQ (editor->header.getPrompt(), nullptr);
+        EXPECT_TRUE (promptGone());
         EXPECT_EQ (
             processor->presetManager.getPresetsFolder().findChildFiles (juce::File::findFiles, false).size(),
             1);
@@ -96,12 +105,13 @@ namespace
                 if (editor != nullptr)
                     input->click (centreOf (editor->header.saveButton));
             });
-        pump (100);
+        const juce::Component::SafePointer<juce::AlertWindow> firstWindow (first);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->header.getPrompt() != firstWindow.getComponent(); }));
 
         auto* second = editor->header.getPrompt();
         ASSERT_NE (second, nullptr);
         EXPECT_TRUE (second->isCurrentlyModal());
-        pump (100);
+        pumpPostedMessages(); // the first prompt's destruction, if it were still to come
         EXPECT_EQ (editor->header.getPrompt(), second);
     }
 
@@ -110,7 +120,7 @@ namespace
         open();
         ASSERT_NE (openSavePrompt(), nullptr);
         close();
-        pump (100);
+        EXPECT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     }
 } // namespace

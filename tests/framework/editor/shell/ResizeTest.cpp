@@ -84,26 +84,25 @@ namespace
         EXPECT_TRUE (editor->liveResize);
 
         // While live, painters keep the scale frozen at the start.
+        const auto paints = editor->product.paints;
         editor->product.repaint();
-        pump (60);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->product.paints > paints; }));
         EXPECT_FLOAT_EQ (editor->product.lastScale, 1.0f);
 
-        // No correction while a button is down.
+        // No correction while a button is down: past the 180 ms check, which must do nothing.
         pump (400);
         EXPECT_EQ (size(), Size (1200, 700));
 
         // The width changed more (0.25 against 0.09375): the editor asks for 1200 x 800.
         SizeRecorder asked (*editor);
         buttonDown = false;
-        pump (260);
-        ASSERT_FALSE (asked.sizes.isEmpty());
+        ASSERT_TRUE (pumpUntil ([&] { return ! asked.sizes.isEmpty(); }));
         EXPECT_EQ (asked.sizes.getFirst(), Size (1200, 800));
 
         // The host followed: accepted, and repainted at the final scale (while live, painters saw 1).
-        pump (300);
+        EXPECT_TRUE (pumpUntil ([&] { return ! editor->liveResize; }));
         EXPECT_EQ (size(), Size (1200, 800));
-        EXPECT_FALSE (editor->liveResize);
-        EXPECT_FLOAT_EQ (editor->product.lastScale, 1.25f);
+        EXPECT_TRUE (pumpUntil ([&] { return editor->product.lastScale == 1.25f; }));
         EXPECT_EQ (editor->content.getTransform(), juce::AffineTransform::scale (1.25f));
 
         // The only engine of the Linux peer stays in force.
@@ -121,8 +120,9 @@ namespace
         frame->setSize (1200, 700);
 
         SizeRecorder sizes (*editor);
-        pump (700);
-        EXPECT_TRUE (sizes.sizes.contains (Size (1200, 800))) << "the correction was asked for";
+        EXPECT_TRUE (
+            pumpUntil ([&] { return sizes.sizes.contains (Size (1200, 800)) && ! editor->liveResize; }))
+            << "the correction was asked for";
         EXPECT_EQ (size(), Size (1200, 700));
         EXPECT_FALSE (editor->liveResize);
         EXPECT_FLOAT_EQ (storedScale(), 1.09375f);
@@ -133,9 +133,42 @@ namespace
         open();
         paintOnce();
         frame->setSize (962, 640);
-        pump (400);
+        EXPECT_TRUE (pumpUntil ([&] { return ! editor->liveResize; }));
         EXPECT_EQ (size(), Size (962, 640));
-        EXPECT_FALSE (editor->liveResize);
+    }
+
+    TEST_F (Resize, HostSizesBeyondTheLimitsAreBroughtWithinThemAndNeverStored)
+    {
+        struct Case
+        {
+            Size host, expected;
+            float stored;
+            bool painted, hostFollows;
+        };
+        const Case cases[] = { { { 9600, 6400 }, { 2880, 1920 }, 3.0f, true, true },
+                               { { 96, 64 }, { 576, 384 }, 0.6f, true, true },
+                               { { 9600, 6400 }, { 2880, 1920 }, 3.0f, false, true },
+                               { { 4000, 2000 }, { 2880, 1920 }, 3.0f, true, true },
+                               { { 9600, 6400 }, { 9600, 6400 }, 3.0f, true, false } };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.host.x) + " x " + juce::String (c.host.y) +
+                          (c.painted ? "" : ", unpainted") + (c.hostFollows ? "" : ", kept by the host"));
+            open();
+            if (c.painted)
+                paintOnce();
+            frame->followsEditor = c.hostFollows;
+
+            frame->setSize (c.host.x, c.host.y);
+            EXPECT_FLOAT_EQ (storedScale(), c.stored);
+
+            EXPECT_TRUE (pumpUntil ([&] { return size() == c.expected && ! editor->liveResize; }))
+                << size().toString();
+            EXPECT_FLOAT_EQ (storedScale(), c.stored);
+            EXPECT_FLOAT_EQ (processor->getUiScale(), c.stored);
+            close();
+        }
     }
 
     TEST_F (Resize, AParentMoreThanTwoUnitsOffIsNudgedOnce)
@@ -146,16 +179,16 @@ namespace
 
         SizeRecorder sizes (*editor);
         frame->setSize (962, 640);
-        pump (400);
+        pump (400); // past the 250 ms check, which must do nothing
         EXPECT_TRUE (sizes.sizes.isEmpty());
 
         frame->setSize (963, 640);
-        pump (400);
+        EXPECT_TRUE (pumpUntil ([&] { return sizes.sizes.size() >= 2; }));
         EXPECT_EQ (sizes.sizes, juce::Array<Size> ({ Size (960, 641), Size (960, 640) }));
 
         sizes.sizes.clear();
         editor->parentSizeChanged();
-        pump (400);
+        pump (400); // past the check, which must do nothing
         EXPECT_TRUE (sizes.sizes.isEmpty()) << "not again while the parent keeps that size";
     }
 

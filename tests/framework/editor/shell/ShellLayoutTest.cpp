@@ -2,7 +2,7 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
-#include "editor/Skins.h"
+#include "editor/paint/Skins.h"
 
 namespace tamber::test
 {
@@ -50,6 +50,7 @@ namespace
                 EXPECT_EQ (editor->matchChip.getBounds(), Rect (652, 6, 104, 22));
             }
 
+            ASSERT_TRUE (settle (*editor));
             savePng (snapshot (*editor, 1.0f),
                      "shell-skin" + juce::String (static_cast<int> (c.skin)) + ".png");
             close();

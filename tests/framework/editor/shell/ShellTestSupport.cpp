@@ -1,9 +1,9 @@
 #include "ShellTestSupport.h"
 
-#include "editor/DesktopServices.h"
-#include "editor/PaintScale.h"
-#include "editor/Skins.h"
-#include "editor/UiSettings.h"
+#include "editor/paint/PaintScale.h"
+#include "editor/paint/Skins.h"
+#include "editor/paint/UiSettings.h"
+#include "editor/shell/DesktopServices.h"
 
 namespace tamber::test
 {
@@ -80,7 +80,7 @@ void ShellTest::TearDown()
 {
     close();
     dismissMenus();
-    pump (30);
+    pumpPostedMessages();
     processor.reset();
     DesktopServices::restoreDefaults();
     forcedSkin().reset();
@@ -118,9 +118,34 @@ void ShellTest::close()
 
 void ShellTest::paintOnce()
 {
+    const auto before = editor->product.paints;
     editor->repaint();
-    pump (60);
-    ASSERT_GT (editor->product.paints, 0);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->product.paints > before; }));
+}
+
+void ShellTest::focusWindow()
+{
+    auto* peer = frame->getPeer();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (pumpUntil (
+        [peer]
+        {
+            if (! peer->isFocused())
+                peer->grabFocus();
+            return peer->isFocused();
+        }));
+}
+
+void ShellTest::focus (juce::Component& component)
+{
+    focusWindow();
+    ASSERT_TRUE (pumpUntil (
+        [&component]
+        {
+            if (! component.hasKeyboardFocus (false))
+                component.grabKeyboardFocus();
+            return component.hasKeyboardFocus (false);
+        }));
 }
 
 juce::Point<float> ShellTest::at (juce::Component& c, juce::Point<float> local) const
@@ -136,6 +161,20 @@ juce::Point<float> ShellTest::centreOf (juce::Component& c) const
 juce::Rectangle<int> ShellTest::inContent (const juce::Component& c) { return c.getBounds(); }
 
 //==============================================================================
+bool writeScript (const juce::File& file, const juce::String& body, bool tryItOut)
+{
+    if (! file.replaceWithText ("#!/bin/sh\n" + body + "\n", false, false, "\n") ||
+        ! file.setExecutePermission (true))
+        return false;
+
+    if (! tryItOut)
+        return true;
+
+    juce::ChildProcess process;
+    return process.start (juce::StringArray { file.getFullPathName() }, 0) &&
+           process.waitForProcessToFinish (conditionDeadlineMs) && process.getExitCode() == 0;
+}
+
 juce::Array<juce::Component*> menuWindows()
 {
     juce::Array<juce::Component*> windows;
@@ -199,31 +238,31 @@ bool clickMenuItem (const juce::String& title)
         return false;
 
     hoverMenuItem (*item);
+
+    // A menu takes no release in its first 250 ms; waiting longer only helps.
     pump (300);
 
     auto* window = item->getTopLevelComponent();
-    PeerInput menuInput (*window);
-    menuInput.movesPointer = true;
-    menuInput.click (window->getLocalPoint (item, item->getLocalBounds().toFloat().getCentre()));
-    pump (150);
-    return true;
+    const juce::Component::SafePointer<juce::Component> shown (window);
+    {
+        PeerInput menuInput (*window);
+        menuInput.movesPointer = true;
+        menuInput.click (window->getLocalPoint (item, item->getLocalBounds().toFloat().getCentre()));
+    }
+
+    // The menu's callback runs just before its window is deleted; an item's own action is posted.
+    return pumpUntil ([&] { return shown == nullptr; }) && pumpPostedMessages();
 }
 
 void dismissMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    pump (50);
+    pumpUntil ([] { return menuWindows().isEmpty(); });
+    pumpPostedMessages();
 }
 
 juce::AlertWindow* currentAlert()
 {
     return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-}
-
-void createTrashFolder()
-{
-    juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (".local/share/Trash/files")
-        .createDirectory();
 }
 } // namespace tamber::test

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "editor/TamberEditor.h"
+#include "editor/shell/TamberEditor.h"
 #include "fixture/TestProcessor.h"
 
 #include "PeerInput.h"
+#include "Settle.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,13 @@ protected:
     /** Lets the editor paint once, so that its live-resize handling is armed. */
     void paintOnce();
 
+    /** Gives the window the keyboard focus and waits until the display has given it: an open menu
+        closes when no window of the process has the focus. */
+    void focusWindow();
+
+    /** Gives the component of the window the keyboard focus, once the window has it. */
+    void focus (juce::Component& component);
+
     /** A point of a component of the editor, in the window's (peer) coordinates. */
     juce::Point<float> at (juce::Component& c, juce::Point<float> local) const;
     juce::Point<float> centreOf (juce::Component& c) const;
@@ -88,6 +96,10 @@ protected:
     bool buttonDown = false;
     juce::Array<juce::File> foldersShown;
 };
+
+/** Writes a shell script (after "#!/bin/sh") and makes it executable; runs it once when asked,
+    so that a test that checks it is never run knows it would do something. */
+bool writeScript (const juce::File& file, const juce::String& body, bool tryItOut = false);
 
 /** The popup menu windows on the desktop, newest last. */
 juce::Array<juce::Component*> menuWindows();
@@ -112,7 +124,4 @@ void dismissMenus();
 
 /** The window of the desktop's components that is modal, or null. */
 juce::AlertWindow* currentAlert();
-
-/** Creates the trash folder File::moveToTrash needs under the temporary home folder. */
-void createTrashFolder();
 } // namespace tamber::test

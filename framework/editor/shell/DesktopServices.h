@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace tamber
+{
+/** The editor's calls into the desktop that a test must not make for real or must set itself.
+    Message thread only. */
+struct DesktopServices
+{
+    /** Opens the folder in the system's file browser; does nothing for a path that is not a folder.
+        On Linux it starts fileBrowserProgram with the folder's path as its one argument, with no
+        shell in between. */
+    static std::function<void (const juce::File& folder)> showFolder;
+
+    /** Whether any of the five mouse buttons is down at this moment, as the windowing system sees it. */
+    static std::function<bool()> isMouseButtonDownNow;
+
+    /** The program the default showFolder starts on Linux: "xdg-open", found on the PATH. */
+    static juce::String fileBrowserProgram;
+
+    /** The functions and the program as the desktop provides them. */
+    static void restoreDefaults();
+};
+} // namespace tamber
