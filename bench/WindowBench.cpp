@@ -227,6 +227,61 @@ struct RunOptions
     bool saveState = false; // only resize the editor to the scale and save the state into `state`
 };
 
+/** The bundle's plug-in, prepared for stereo in and out; null, said on stderr, when it cannot be. */
+std::unique_ptr<HostedPlugin> loadStereo (const juce::File& bundle)
+{
+    juce::String error;
+    auto plugin = HostedPlugin::load (bundle, error, sampleRate, blockSize);
+    if (plugin == nullptr)
+    {
+        std::fprintf (stderr, "%s\n", error.toRawUTF8());
+        return nullptr;
+    }
+
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    layout.inputBuses.add (juce::AudioChannelSet::disabled());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! plugin->prepare (sampleRate, blockSize, layout))
+    {
+        std::fprintf (stderr, "the plug-in refused a stereo layout\n");
+        return nullptr;
+    }
+    return plugin;
+}
+
+/** Resizes the editor as a host does and saves the plug-in's state, which then holds that size. */
+bool saveResizedState (HostedPlugin& plugin, juce::Point<int> size, const juce::File& file)
+{
+    if (! plugin.openEditor())
+        return false;
+    plugin.getEditor()->setSize (size.x, size.y);
+    HostedPlugin::pumpMessages (1500);
+    plugin.closeEditor();
+    HostedPlugin::pumpMessages (300);
+    const auto state = plugin.getState();
+    return file.replaceWithData (state.getData(), state.getSize());
+}
+
+juce::MemoryBlock loadFile (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+/** One run's figures, on a line of their own for the driver to read. */
+void printResult (juce::Point<int> openSize, double openMs, double reopenMs, const Phase& open,
+                  const Phase& closed)
+{
+    std::printf (
+        "result width=%d height=%d open_ms=%.3f reopen_ms=%.3f open_wall=%.6f open_cpu=%.6f open_server=%.6f "
+        "frames=%d pixels=%.0f closed_wall=%.6f closed_cpu=%.6f closed_server=%.6f\n",
+        openSize.x, openSize.y, openMs, reopenMs, open.wallSeconds, open.cpuSeconds, open.serverCpuSeconds,
+        open.frames, open.pixels, closed.wallSeconds, closed.cpuSeconds, closed.serverCpuSeconds);
+    std::fflush (stdout);
+}
+
 int runOnce (const RunOptions& options)
 {
     if (! tamber::host::prepareXDisplay())
@@ -242,44 +297,17 @@ int runOnce (const RunOptions& options)
         return 1;
     }
 
-    juce::String error;
-    auto plugin = HostedPlugin::load (options.bundle, error, sampleRate, blockSize);
+    auto plugin = loadStereo (options.bundle);
     if (plugin == nullptr)
-    {
-        std::fprintf (stderr, "%s\n", error.toRawUTF8());
         return 1;
-    }
-
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::stereo());
-    layout.inputBuses.add (juce::AudioChannelSet::disabled());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (! plugin->prepare (sampleRate, blockSize, layout))
-    {
-        std::fprintf (stderr, "the plug-in refused a stereo layout\n");
-        return 1;
-    }
 
     // The host resizes the editor once and keeps the plug-in's state, which holds that size for the
     // next opening: the opening is then timed in a process of its own, as the first in a session.
     const juce::Point<int> size (baseWidth * options.scale, baseHeight * options.scale);
     if (options.saveState)
-    {
-        if (! plugin->openEditor())
-            return 1;
-        plugin->getEditor()->setSize (size.x, size.y);
-        HostedPlugin::pumpMessages (1500);
-        plugin->closeEditor();
-        HostedPlugin::pumpMessages (300);
-        const auto state = plugin->getState();
-        return options.state.replaceWithData (state.getData(), state.getSize()) ? 0 : 1;
-    }
+        return saveResizedState (*plugin, size, options.state) ? 0 : 1;
     if (options.state.existsAsFile())
-    {
-        juce::MemoryBlock state;
-        options.state.loadFileAsData (state);
-        plugin->setState (state);
-    }
+        plugin->setState (loadFile (options.state));
 
     RealTimeAudio audio (*plugin);
     audio.start();
@@ -310,12 +338,7 @@ int runOnce (const RunOptions& options)
     plugin->closeEditor();
     audio.stop();
 
-    std::printf (
-        "result width=%d height=%d open_ms=%.3f reopen_ms=%.3f open_wall=%.6f open_cpu=%.6f open_server=%.6f "
-        "frames=%d pixels=%.0f closed_wall=%.6f closed_cpu=%.6f closed_server=%.6f\n",
-        openSize.x, openSize.y, openMs, reopenMs, open.wallSeconds, open.cpuSeconds, open.serverCpuSeconds,
-        open.frames, open.pixels, closed.wallSeconds, closed.cpuSeconds, closed.serverCpuSeconds);
-    std::fflush (stdout);
+    printResult (openSize, openMs, reopenMs, open, closed);
     return openSize == size ? 0 : 1;
 }
 
@@ -496,6 +519,47 @@ std::optional<Figures> runCase (const Case& c, const juce::String& bundle, doubl
     return Figures::of (*result);
 }
 
+using FiguresByCase = std::map<std::pair<juce::String, int>, std::vector<Figures>>;
+
+/** The table of medians, case by case and bundle by bundle, with the second bundle's ratios. */
+void printMedians (const std::vector<Case>& cases, int numBundles, FiguresByCase& figures, int runs,
+                   const std::vector<double>& loads)
+{
+    std::printf ("\nMedians of %d run(s). Extra CPU: the process's CPU time per second of wall time with the "
+                 "editor open minus closed, %% of one core; the X server's likewise. Load average during the "
+                 "runs %.1f .. %.1f.\n\n",
+                 runs, *std::min_element (loads.begin(), loads.end()),
+                 *std::max_element (loads.begin(), loads.end()));
+    std::printf ("%-42s %6s %10s %9s %11s %10s %9s %10s %10s\n", "case", "bundle", "extra CPU", "frames/s",
+                 "CPU/frame", "Mpx/frame", "open ms", "again ms", "server CPU");
+    for (const auto& c : cases)
+    {
+        std::array<double, 4> first {};
+        for (int b = 0; b < numBundles; ++b)
+        {
+            const auto& all = figures[{ c.name(), b }];
+            const auto m = [&] (double Figures::*field)
+            {
+                std::vector<double> v;
+                for (const auto& f : all)
+                    v.push_back (f.*field);
+                return median (v);
+            };
+            const std::array<double, 4> now { m (&Figures::extraCpu), m (&Figures::cpuPerFrameMs),
+                                              m (&Figures::openMs), m (&Figures::reopenMs) };
+            std::printf ("%-42s %6d %8.1f %% %9.1f %8.2f ms %10.3f %9.0f %10.0f %8.1f %%\n",
+                         c.name().toRawUTF8(), b + 1, now[0], m (&Figures::frameRate), now[1],
+                         m (&Figures::megapixelsPerFrame), now[2], now[3], m (&Figures::extraServerCpu));
+            if (b == 0)
+                first = now;
+            else
+                std::printf ("%-42s %6s %8.2f x %9s %8.2f x  %10s %7.2f x %8.2f x\n", "", "2 / 1",
+                             now[0] / first[0], "", now[1] / first[1], "", now[2] / first[2],
+                             now[3] / first[3]);
+        }
+    }
+}
+
 int drive (const juce::ArgumentList& args)
 {
     const auto value = [&] (const char* option, const juce::String& fallback)
@@ -527,7 +591,7 @@ int drive (const juce::ArgumentList& args)
                  (int) cases.size(), loadAverage(), juce::SystemStats::getNumCpus());
     std::fflush (stdout);
 
-    std::map<std::pair<juce::String, int>, std::vector<Figures>> figures;
+    FiguresByCase figures;
     std::vector<double> loads;
     for (int run = 0; run < runs; ++run)
     {
@@ -552,39 +616,7 @@ int drive (const juce::ArgumentList& args)
         }
     }
 
-    std::printf ("\nMedians of %d run(s). Extra CPU: the process's CPU time per second of wall time with the "
-                 "editor open minus closed, %% of one core; the X server's likewise. Load average during the "
-                 "runs %.1f .. %.1f.\n\n",
-                 runs, *std::min_element (loads.begin(), loads.end()),
-                 *std::max_element (loads.begin(), loads.end()));
-    std::printf ("%-42s %6s %10s %9s %11s %10s %9s %10s %10s\n", "case", "bundle", "extra CPU", "frames/s",
-                 "CPU/frame", "Mpx/frame", "open ms", "again ms", "server CPU");
-    for (const auto& c : cases)
-    {
-        std::array<double, 4> first {};
-        for (int b = 0; b < bundles.size(); ++b)
-        {
-            const auto& all = figures[{ c.name(), b }];
-            const auto m = [&] (double Figures::*field)
-            {
-                std::vector<double> v;
-                for (const auto& f : all)
-                    v.push_back (f.*field);
-                return median (v);
-            };
-            const std::array<double, 4> now { m (&Figures::extraCpu), m (&Figures::cpuPerFrameMs),
-                                              m (&Figures::openMs), m (&Figures::reopenMs) };
-            std::printf ("%-42s %6d %8.1f %% %9.1f %8.2f ms %10.3f %9.0f %10.0f %8.1f %%\n",
-                         c.name().toRawUTF8(), b + 1, now[0], m (&Figures::frameRate), now[1],
-                         m (&Figures::megapixelsPerFrame), now[2], now[3], m (&Figures::extraServerCpu));
-            if (b == 0)
-                first = now;
-            else
-                std::printf ("%-42s %6s %8.2f x %9s %8.2f x  %10s %7.2f x %8.2f x\n", "", "2 / 1",
-                             now[0] / first[0], "", now[1] / first[1], "", now[2] / first[2],
-                             now[3] / first[3]);
-        }
-    }
+    printMedians (cases, bundles.size(), figures, runs, loads);
     return 0;
 }
 

@@ -350,77 +350,82 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         paintGrid (g);
 
     const auto pre = isPreShown(), post = isPostShown();
-    const auto preAlive = pre ? preReader.getEngine().getAlive() : 0.0f;
-    const auto postAlive = post ? postReader.getEngine().getAlive() : 0.0f;
     const auto& hoverEngine = (post ? postReader : preReader).getEngine();
-    const auto hovered = hoverFade.current > 0.001f && (pre || post) && hoverEngine.getAlive() > 0.0f;
-    if (preAlive <= 0.0f && postAlive <= 0.0f && ! hovered)
+    const CurveAlphas alphas { pre ? preReader.getEngine().getAlive() : 0.0f,
+                               post ? postReader.getEngine().getAlive() : 0.0f,
+                               hoverFade.current > 0.001f && (pre || post) && hoverEngine.getAlive() > 0.0f };
+    if (alphas.pre <= 0.0f && alphas.post <= 0.0f && ! alphas.hovered)
         return;
 
     // A frame repaints a few areas along the curves: each is filled with the part of the curves that
     // reaches it, strokes as the outlines Graphics::strokePath fills. What the owner's opaque parts hide
     // is left out.
-    paintAroundCovered (
-        g, coveredArea,
-        [&] (juce::Graphics& rg, juce::Rectangle<int> area)
+    paintAroundCovered (g, coveredArea,
+                        [&] (juce::Graphics& rg, juce::Rectangle<int> area)
+                        { paintCurves (rg, area, alphas); });
+}
+
+void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas) const
+{
+    const auto from = (float) area.getX(), to = (float) area.getRight();
+    const auto post = isPostShown();
+    const auto& hoverEngine = (post ? postReader : preReader).getEngine();
+
+    // An area above the curves (a meter's repaint over them) has nothing of them to paint: no stroke
+    // reaches 8 px above its highest point.
+    const auto highest = [&] (const std::vector<float>& levels, bool drawn)
+    { return drawn ? highestPoint (levels, from, to) : std::numeric_limits<float>::max(); };
+    if ((float) area.getBottom() + 8.0f <
+        juce::jmin (highest (preReader.getEngine().getCurve(), alphas.pre > 0.0f),
+                    highest (postReader.getEngine().getCurve(), alphas.post > 0.0f),
+                    highest (hoverEngine.getPeakCurve(), alphas.hovered)))
+        return;
+
+    const auto& palette = screenPalette();
+    if (alphas.pre > 0.0f)
+    {
+        if (post)
         {
-            const auto from = (float) area.getX(), to = (float) area.getRight();
+            const auto& curve = preReader.getEngine().getCurve();
+            g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.045f));
+            fillPathInRuns (g, curvePath (curve, true, from, to));
+            g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.16f));
+            fillPathInRuns (g, curveOutline (g, curve, 1.0f, from, to));
+        }
+        else
+            paintMainCurve (g, preReader.getEngine().getCurve(), alphas.pre, from, to);
+    }
 
-            // An area above the curves (a meter's repaint over them) has nothing of them to paint: no
-            // stroke reaches 8 px above its highest point.
-            const auto highest = [&] (const std::vector<float>& levels, bool drawn)
-            { return drawn ? highestPoint (levels, from, to) : std::numeric_limits<float>::max(); };
-            if ((float) area.getBottom() + 8.0f <
-                juce::jmin (highest (preReader.getEngine().getCurve(), preAlive > 0.0f),
-                            highest (postReader.getEngine().getCurve(), postAlive > 0.0f),
-                            highest (hoverEngine.getPeakCurve(), hovered)))
-                return;
+    if (alphas.post > 0.0f)
+        paintMainCurve (g, postReader.getEngine().getCurve(), alphas.post, from, to);
 
-            const auto& palette = screenPalette();
-            const auto scale = rg.getInternalContext().getPhysicalPixelScaleFactor();
-            const auto stroke = [&] (const std::vector<float>& levels, float width)
-            {
-                juce::Path outline;
-                juce::PathStrokeType (width).createStrokedPath (outline, curvePath (levels, false, from, to),
-                                                                {}, scale);
-                return outline;
-            };
-            const auto paintMainCurve = [&] (const AnalyzerReader& reader, float a)
-            {
-                const auto& curve = reader.getEngine().getCurve();
-                const auto w = (float) getWidth(), h = (float) getHeight();
-                rg.setGradientFill (juce::ColourGradient (
-                    palette.accent.primary.withAlpha (curveAlpha * 0.3f * a), 0.0f, 0.25f * h,
-                    palette.accent.secondary.withAlpha (0.02f * a), 0.0f, h, false));
-                fillPathInRuns (rg, curvePath (curve, true, from, to));
-                rg.setGradientFill (
-                    palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * a));
-                fillPathInRuns (rg, stroke (curve, 1.4f));
-            };
+    if (alphas.hovered)
+    {
+        g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hoverEngine.getAlive()));
+        fillPathInRuns (g, curveOutline (g, hoverEngine.getPeakCurve(), 1.0f, from, to));
+    }
+}
 
-            if (preAlive > 0.0f)
-            {
-                if (post)
-                {
-                    const auto& curve = preReader.getEngine().getCurve();
-                    rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.045f));
-                    fillPathInRuns (rg, curvePath (curve, true, from, to));
-                    rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.16f));
-                    fillPathInRuns (rg, stroke (curve, 1.0f));
-                }
-                else
-                    paintMainCurve (preReader, preAlive);
-            }
+void SpectrumAnalyzer::paintMainCurve (juce::Graphics& g, const std::vector<float>& curve, float alpha,
+                                       float from, float to) const
+{
+    const auto& palette = screenPalette();
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    g.setGradientFill (
+        juce::ColourGradient (palette.accent.primary.withAlpha (curveAlpha * 0.3f * alpha), 0.0f, 0.25f * h,
+                              palette.accent.secondary.withAlpha (0.02f * alpha), 0.0f, h, false));
+    fillPathInRuns (g, curvePath (curve, true, from, to));
+    g.setGradientFill (palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * alpha));
+    fillPathInRuns (g, curveOutline (g, curve, 1.4f, from, to));
+}
 
-            if (postAlive > 0.0f)
-                paintMainCurve (postReader, postAlive);
-
-            if (hovered)
-            {
-                rg.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hoverEngine.getAlive()));
-                fillPathInRuns (rg, stroke (hoverEngine.getPeakCurve(), 1.0f));
-            }
-        });
+juce::Path SpectrumAnalyzer::curveOutline (juce::Graphics& g, const std::vector<float>& levels, float width,
+                                           float fromX, float toX) const
+{
+    juce::Path outline;
+    juce::PathStrokeType (width).createStrokedPath (outline, curvePath (levels, false, fromX, toX), {},
+                                                    g.getInternalContext().getPhysicalPixelScaleFactor());
+    return outline;
 }
 
 void SpectrumAnalyzer::paintGrid (juce::Graphics& g) const

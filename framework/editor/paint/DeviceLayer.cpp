@@ -11,6 +11,30 @@ void DeviceLayer::reset()
     paintedKey = {};
 }
 
+juce::Image DeviceLayer::paintCanvas (const RendererState& state, juce::Rectangle<int> area,
+                                      juce::Rectangle<int> pixels, juce::Image::PixelFormat format,
+                                      const std::function<void (juce::Graphics&)>& paintLayer)
+{
+    // The canvas starts on even device pixels at least one pixel before the area: the layer is then
+    // painted as in place but for a shift by an even number of pixels, under which JUCE's
+    // round-half-to-even rounding of device coordinates (glyph baselines) gives the same pixels; and
+    // the area never touches the canvas's edges, along which JUCE's edge tables lose a little
+    // coverage.
+    const auto even = [] (int v) { return v - (((v % 2) + 2) % 2); };
+    const juce::Point<int> canvasOrigin (even (pixels.getX() - 1), even (pixels.getY() - 1));
+    const auto inCanvas = pixels - canvasOrigin;
+
+    const juce::Image canvas (format, inCanvas.getRight() + 1, inCanvas.getBottom() + 1, true);
+    {
+        juce::Graphics lg (canvas);
+        lg.addTransform (state.toDevice.translated ((float) -canvasOrigin.x, (float) -canvasOrigin.y));
+        lg.reduceClipRegion (area);
+        lg.setImageResamplingQuality (state.quality);
+        paintLayer (lg);
+    }
+    return canvas.getClippedImage (inCanvas);
+}
+
 void DeviceLayer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& key, bool opaque,
                         const std::function<void (juce::Graphics&)>& paintLayer)
 {
@@ -45,24 +69,7 @@ void DeviceLayer::draw (juce::Graphics& g, juce::Rectangle<int> area, const juce
     if (! (image.isValid() && key == paintedKey && placed == placement && evenShift &&
            image.getFormat() == format))
     {
-        // The canvas starts on even device pixels at least one pixel before the area: the layer is then
-        // painted as in place but for a shift by an even number of pixels, under which JUCE's
-        // round-half-to-even rounding of device coordinates (glyph baselines) gives the same pixels; and
-        // the area never touches the canvas's edges, along which JUCE's edge tables lose a little
-        // coverage.
-        const auto even = [] (int v) { return v - (((v % 2) + 2) % 2); };
-        const juce::Point<int> canvasOrigin (even (pixels.getX() - 1), even (pixels.getY() - 1));
-        const auto inCanvas = pixels - canvasOrigin;
-
-        const juce::Image canvas (format, inCanvas.getRight() + 1, inCanvas.getBottom() + 1, true);
-        {
-            juce::Graphics lg (canvas);
-            lg.addTransform (state->toDevice.translated ((float) -canvasOrigin.x, (float) -canvasOrigin.y));
-            lg.reduceClipRegion (area);
-            lg.setImageResamplingQuality (state->quality);
-            paintLayer (lg);
-        }
-        image = canvas.getClippedImage (inCanvas);
+        image = paintCanvas (*state, area, pixels, format, paintLayer);
         paintedKey = key;
         placement = placed;
         ++paintCount;

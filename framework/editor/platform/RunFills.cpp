@@ -208,82 +208,91 @@ namespace
         {
             for (auto& i : clip)
             {
-                const auto clipLeft = i.getX(), clipRight = i.getRight();
-                const auto clipTop = i.getY(), clipBottom = i.getBottom();
-                if (! (f.totalBottom > clipTop && f.totalTop < clipBottom && f.totalRight > clipLeft &&
-                       f.totalLeft < clipRight))
+                if (! (f.totalBottom > i.getY() && f.totalTop < i.getBottom() && f.totalRight > i.getX() &&
+                       f.totalLeft < i.getRight()))
                     continue;
-
                 if (f.isOnePixelWide())
-                {
-                    if (f.topAlpha != 0 && f.totalTop >= clipTop)
-                    {
-                        r.setEdgeTableYPos (f.totalTop);
-                        r.handleEdgeTablePixel (f.left, f.topAlpha);
-                    }
-                    const auto y1 = juce::jmax (clipTop, f.top), y2 = juce::jmin (f.bottom, clipBottom);
-                    if (y2 - y1 > 0)
-                        r.handleEdgeTableRectangleFull (f.left, y1, 1, y2 - y1);
-                    if (f.bottomAlpha != 0 && f.bottom < clipBottom)
-                    {
-                        r.setEdgeTableYPos (f.bottom);
-                        r.handleEdgeTablePixel (f.left, f.bottomAlpha);
-                    }
-                    continue;
-                }
-
-                const auto clippedLeft = juce::jmax (f.left, clipLeft);
-                const auto clippedWidth = juce::jmin (f.right, clipRight) - clippedLeft;
-                const auto doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= clipLeft;
-                const auto doRightAlpha = f.rightAlpha != 0 && f.right < clipRight;
-
-                if (f.topAlpha != 0 && f.totalTop >= clipTop)
-                {
-                    r.setEdgeTableYPos (f.totalTop);
-                    if (doLeftAlpha)
-                        r.handleEdgeTablePixel (f.totalLeft, f.getTopLeftCornerAlpha());
-                    if (clippedWidth > 0)
-                        r.handleEdgeTableLine (clippedLeft, clippedWidth, f.topAlpha);
-                    if (doRightAlpha)
-                        r.handleEdgeTablePixel (f.right, f.getTopRightCornerAlpha());
-                }
-
-                const auto y1 = juce::jmax (clipTop, f.top), y2 = juce::jmin (f.bottom, clipBottom);
-                const auto h = y2 - y1;
-                if (h == 1)
-                {
-                    r.setEdgeTableYPos (y1);
-                    if (doLeftAlpha)
-                        r.handleEdgeTablePixel (f.totalLeft, f.leftAlpha);
-                    if (clippedWidth > 0)
-                        r.handleEdgeTableLineFull (clippedLeft, clippedWidth);
-                    if (doRightAlpha)
-                        r.handleEdgeTablePixel (f.right, f.rightAlpha);
-                }
-                else if (h > 1)
-                {
-                    if (doLeftAlpha)
-                        r.handleEdgeTableRectangle (f.totalLeft, y1, 1, h, f.leftAlpha);
-                    if (clippedWidth > 0)
-                        r.handleEdgeTableRectangleFull (clippedLeft, y1, clippedWidth, h);
-                    if (doRightAlpha)
-                        r.handleEdgeTableRectangle (f.right, y1, 1, h, f.rightAlpha);
-                }
-
-                if (f.bottomAlpha != 0 && f.bottom < clipBottom)
-                {
-                    r.setEdgeTableYPos (f.bottom);
-                    if (doLeftAlpha)
-                        r.handleEdgeTablePixel (f.totalLeft, f.getBottomLeftCornerAlpha());
-                    if (clippedWidth > 0)
-                        r.handleEdgeTableLine (clippedLeft, clippedWidth, f.bottomAlpha);
-                    if (doRightAlpha)
-                        r.handleEdgeTablePixel (f.right, f.getBottomRightCornerAlpha());
-                }
+                    iterateOnePixelWide (r, i);
+                else
+                    iterateWide (r, i);
             }
         }
 
     private:
+        template <class Renderer>
+        void iterateOnePixelWide (Renderer& r, juce::Rectangle<int> i) const noexcept
+        {
+            const auto clipTop = i.getY(), clipBottom = i.getBottom();
+            if (f.topAlpha != 0 && f.totalTop >= clipTop)
+            {
+                r.setEdgeTableYPos (f.totalTop);
+                r.handleEdgeTablePixel (f.left, f.topAlpha);
+            }
+            const auto y1 = juce::jmax (clipTop, f.top), y2 = juce::jmin (f.bottom, clipBottom);
+            if (y2 - y1 > 0)
+                r.handleEdgeTableRectangleFull (f.left, y1, 1, y2 - y1);
+            if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+            {
+                r.setEdgeTableYPos (f.bottom);
+                r.handleEdgeTablePixel (f.left, f.bottomAlpha);
+            }
+        }
+
+        template <class Renderer>
+        void iterateWide (Renderer& r, juce::Rectangle<int> i) const noexcept
+        {
+            const auto clipLeft = i.getX(), clipRight = i.getRight();
+            const auto clipTop = i.getY(), clipBottom = i.getBottom();
+            const auto clippedLeft = juce::jmax (f.left, clipLeft);
+            const auto clippedWidth = juce::jmin (f.right, clipRight) - clippedLeft;
+            const auto doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= clipLeft;
+            const auto doRightAlpha = f.rightAlpha != 0 && f.right < clipRight;
+
+            if (f.topAlpha != 0 && f.totalTop >= clipTop)
+            {
+                r.setEdgeTableYPos (f.totalTop);
+                if (doLeftAlpha)
+                    r.handleEdgeTablePixel (f.totalLeft, f.getTopLeftCornerAlpha());
+                if (clippedWidth > 0)
+                    r.handleEdgeTableLine (clippedLeft, clippedWidth, f.topAlpha);
+                if (doRightAlpha)
+                    r.handleEdgeTablePixel (f.right, f.getTopRightCornerAlpha());
+            }
+
+            const auto y1 = juce::jmax (clipTop, f.top), y2 = juce::jmin (f.bottom, clipBottom);
+            const auto h = y2 - y1;
+            if (h == 1)
+            {
+                r.setEdgeTableYPos (y1);
+                if (doLeftAlpha)
+                    r.handleEdgeTablePixel (f.totalLeft, f.leftAlpha);
+                if (clippedWidth > 0)
+                    r.handleEdgeTableLineFull (clippedLeft, clippedWidth);
+                if (doRightAlpha)
+                    r.handleEdgeTablePixel (f.right, f.rightAlpha);
+            }
+            else if (h > 1)
+            {
+                if (doLeftAlpha)
+                    r.handleEdgeTableRectangle (f.totalLeft, y1, 1, h, f.leftAlpha);
+                if (clippedWidth > 0)
+                    r.handleEdgeTableRectangleFull (clippedLeft, y1, clippedWidth, h);
+                if (doRightAlpha)
+                    r.handleEdgeTableRectangle (f.right, y1, 1, h, f.rightAlpha);
+            }
+
+            if (f.bottomAlpha != 0 && f.bottom < clipBottom)
+            {
+                r.setEdgeTableYPos (f.bottom);
+                if (doLeftAlpha)
+                    r.handleEdgeTablePixel (f.totalLeft, f.getBottomLeftCornerAlpha());
+                if (clippedWidth > 0)
+                    r.handleEdgeTableLine (clippedLeft, clippedWidth, f.bottomAlpha);
+                if (doRightAlpha)
+                    r.handleEdgeTablePixel (f.right, f.getBottomRightCornerAlpha());
+            }
+        }
+
         const juce::RectangleList<int>& clip;
         const juce::RenderingHelpers::FloatRectangleRasterisingInfo f;
     };
