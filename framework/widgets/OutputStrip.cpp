@@ -1,5 +1,6 @@
 #include "widgets/OutputStrip.h"
 
+#include "editor/paint/ClipRectanglePainting.h"
 #include "editor/paint/Colours.h"
 #include "editor/paint/Fonts.h"
 #include "editor/paint/PaintScale.h"
@@ -9,6 +10,7 @@
 #include "editor/paint/TextPainters.h"
 #include "editor/paint/TextTransforms.h"
 #include "editor/paint/UiSettings.h"
+#include "editor/platform/RunFills.h"
 #include "widgets/Knob.h"
 
 #include <cmath>
@@ -226,15 +228,26 @@ void OutputStrip::paint (juce::Graphics& g)
 {
     const auto f = finish ? finish() : Finish::purple;
 
-    // The body changes only with the finish, the size, the skin and the scale its plate renders at.
-    const auto key = juce::String (static_cast<int> (f)) + "/" + getLocalBounds().toString() + "/" +
-                     juce::String (currentPalette().skin) + "@" +
-                     juce::String (stablePaintScale (g, *this, 2.0f, 4.0f));
-    body.draw (g, getLocalBounds(), key, false, [this, f] (juce::Graphics& lg) { paintBody (lg, f); });
+    // The body changes only with the finish, the size, the skin and the scale its plate renders at; its
+    // key is built again only when one of them changed.
+    const BodyKey key { static_cast<int> (f), getLocalBounds(), currentPalette().skin,
+                        stablePaintScale (g, *this, 2.0f, 4.0f) };
+    if (key != bodyKey || bodyKeyText.isEmpty())
+    {
+        bodyKey = key;
+        bodyKeyText = juce::String (key.finish) + "/" + key.bounds.toString() + "/" +
+                      juce::String (key.skin) + "@" + juce::String (key.scale);
+    }
+    body.draw (g, getLocalBounds(), bodyKeyText, false,
+               [this, f] (juce::Graphics& lg) { paintBody (lg, f); });
 
     const auto maxDb = ballistics.getMaxDb();
-    drawValueWithUnit (g, readoutArea, maxDb > -100.0f ? withTypographicMinus (juce::String (maxDb, 1)) : "-",
-                       13.5f, {}, 1.0f, false,
+    if (maxDb != readoutDb || readoutText.isEmpty())
+    {
+        readoutDb = maxDb;
+        readoutText = maxDb > -100.0f ? withTypographicMinus (juce::String (maxDb, 1)) : "-";
+    }
+    drawValueWithUnit (g, readoutArea, readoutText, 13.5f, {}, 1.0f, false,
                        maxDb >= PeakHoldMeter::clipDb ? colours::clipRed : colours::glassText);
 
     for (int c = 0; c < 2; ++c)
@@ -252,7 +265,7 @@ void OutputStrip::paint (juce::Graphics& g)
             const auto top = snap (levelToY (channel.levelDb));
             const juce::Rectangle<float> bar (x, top, barWidth, bottom - top);
             g.setGradientFill (meterGradient (1.0f));
-            g.fillRect (bar);
+            fillRectInRuns (g, bar);
             g.setGradientFill (barGlassGradient (x, barWidth, 1.0f));
             g.fillRect (bar);
             g.setColour (juce::Colours::white.withAlpha (0.55f));

@@ -78,6 +78,21 @@ private:
         bool operator!= (const Shown& other) const { return ! (*this == other); }
     };
 
+    // What the body's layer is painted for.
+    struct BodyKey
+    {
+        int finish = -1;
+        juce::Rectangle<int> bounds;
+        int skin = -1;
+        float scale = 0.0f;
+
+        bool operator!= (const BodyKey& other) const
+        {
+            return finish != other.finish || bounds != other.bounds || skin != other.skin ||
+                   scale != other.scale;
+        }
+    };
+
     Shown currentlyShown() const;
     void repaintChanges (const std::optional<Shown>& before, const Shown& now);
 
@@ -89,6 +104,10 @@ private:
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
     DeviceLayer body; // paintBody at the device's pixels
+    BodyKey bodyKey;
+    juce::String bodyKeyText;
+    float readoutDb = 0.0f;
+    juce::String readoutText; // the readout of readoutDb
     FrameDelta frameDelta;
     std::optional<Shown> shown;
     std::optional<FrameClock> vblank;

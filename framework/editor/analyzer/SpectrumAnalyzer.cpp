@@ -5,7 +5,9 @@
 #include "editor/paint/Fonts.h"
 #include "editor/paint/Skins.h"
 #include "editor/paint/TextPainters.h"
+#include "editor/platform/RunFills.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -196,7 +198,8 @@ void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now
     const auto y = [&] (float db) { return juce::jlimit (0.0f, h + curveOvershoot, yForDb (db)); };
     const auto hoverChanged = now.hover != before.hover;
 
-    std::vector<juce::Rectangle<int>> groups;
+    auto& groups = changedGroups;
+    groups.clear();
     for (int start = 0; start < numPoints; start += groupSize)
     {
         const auto first = juce::jmax (0, start - 1), last = juce::jmin (numPoints - 1, start + groupSize);
@@ -232,13 +235,13 @@ void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now
             groups.push_back (r);
     }
 
-    auto area = mergedIntoFewRectangles (std::move (groups));
+    auto area = mergedIntoFewRectangles (groups);
     area.subtract (coveredArea);
     for (const auto& r : area)
         repaint (r);
 }
 
-juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<juce::Rectangle<int>> runs)
+juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<juce::Rectangle<int>>& runs)
 {
     // Every rectangle of a window's repaint region costs each fill that reaches it (JUCE's software
     // renderer clips paths and images to the region rectangle by rectangle), so neighbouring groups are
@@ -249,14 +252,21 @@ juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<
     const auto growth = [&] (size_t i)
     { return area (runs[i].getUnion (runs[i + 1])) - area (runs[i]) - area (runs[i + 1]); };
 
+    // The growth of merging each rectangle with the next, kept up to date as pairs merge.
+    std::vector<juce::int64> growths;
+    for (size_t i = 0; i + 1 < runs.size(); ++i)
+        growths.push_back (growth (i));
+
     while (runs.size() > maximumRectangles)
     {
-        size_t best = 0;
-        for (size_t i = 1; i + 1 < runs.size(); ++i)
-            if (growth (i) < growth (best))
-                best = i;
+        const auto best = (size_t) (std::min_element (growths.begin(), growths.end()) - growths.begin());
         runs[best] = runs[best].getUnion (runs[best + 1]);
         runs.erase (runs.begin() + (std::ptrdiff_t) best + 1);
+        growths.erase (growths.begin() + (std::ptrdiff_t) best);
+        if (best < growths.size())
+            growths[best] = growth (best);
+        if (best > 0)
+            growths[best - 1] = growth (best - 1);
     }
 
     juce::RectangleList<int> merged;
@@ -277,6 +287,22 @@ void SpectrumAnalyzer::repaintUncovered()
     uncovered.subtract (coveredArea);
     for (const auto& r : uncovered)
         repaint (r);
+}
+
+float SpectrumAnalyzer::highestPoint (const std::vector<float>& levels, float fromX, float toX) const
+{
+    const auto h = (float) getHeight();
+    auto highest = std::numeric_limits<float>::max();
+    if (levels.empty())
+        return highest;
+
+    // The points curvePath takes for the span.
+    const auto last = (int) levels.size() - 1;
+    const auto first = juce::jlimit (0, last, (int) std::floor ((fromX - 9.0f) / 2.0f));
+    const auto end = juce::jlimit (0, last, (int) std::ceil ((toX + 8.0f) / 2.0f));
+    for (auto i = first; i <= end; ++i)
+        highest = juce::jmin (highest, juce::jlimit (0.0f, h + curveOvershoot, yForDb (levels[(size_t) i])));
+    return highest;
 }
 
 juce::Path SpectrumAnalyzer::curvePath (const std::vector<float>& levels, bool closed, float fromX,
@@ -324,66 +350,82 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         paintGrid (g);
 
     const auto pre = isPreShown(), post = isPostShown();
-    const auto preAlive = pre ? preReader.getEngine().getAlive() : 0.0f;
-    const auto postAlive = post ? postReader.getEngine().getAlive() : 0.0f;
     const auto& hoverEngine = (post ? postReader : preReader).getEngine();
-    const auto hovered = hoverFade.current > 0.001f && (pre || post) && hoverEngine.getAlive() > 0.0f;
-    if (preAlive <= 0.0f && postAlive <= 0.0f && ! hovered)
+    const CurveAlphas alphas { pre ? preReader.getEngine().getAlive() : 0.0f,
+                               post ? postReader.getEngine().getAlive() : 0.0f,
+                               hoverFade.current > 0.001f && (pre || post) && hoverEngine.getAlive() > 0.0f };
+    if (alphas.pre <= 0.0f && alphas.post <= 0.0f && ! alphas.hovered)
         return;
 
     // A frame repaints a few areas along the curves: each is filled with the part of the curves that
     // reaches it, strokes as the outlines Graphics::strokePath fills. What the owner's opaque parts hide
     // is left out.
-    paintAroundCovered (
-        g, coveredArea,
-        [&] (juce::Graphics& rg, juce::Rectangle<int> area)
+    paintAroundCovered (g, coveredArea,
+                        [&] (juce::Graphics& rg, juce::Rectangle<int> area)
+                        { paintCurves (rg, area, alphas); });
+}
+
+void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas) const
+{
+    const auto from = (float) area.getX(), to = (float) area.getRight();
+    const auto post = isPostShown();
+    const auto& hoverEngine = (post ? postReader : preReader).getEngine();
+
+    // An area above the curves (a meter's repaint over them) has nothing of them to paint: no stroke
+    // reaches 8 px above its highest point.
+    const auto highest = [&] (const std::vector<float>& levels, bool drawn)
+    { return drawn ? highestPoint (levels, from, to) : std::numeric_limits<float>::max(); };
+    if ((float) area.getBottom() + 8.0f <
+        juce::jmin (highest (preReader.getEngine().getCurve(), alphas.pre > 0.0f),
+                    highest (postReader.getEngine().getCurve(), alphas.post > 0.0f),
+                    highest (hoverEngine.getPeakCurve(), alphas.hovered)))
+        return;
+
+    const auto& palette = screenPalette();
+    if (alphas.pre > 0.0f)
+    {
+        if (post)
         {
-            const auto& palette = screenPalette();
-            const auto from = (float) area.getX(), to = (float) area.getRight();
-            const auto scale = rg.getInternalContext().getPhysicalPixelScaleFactor();
-            const auto stroke = [&] (const std::vector<float>& levels, float width)
-            {
-                juce::Path outline;
-                juce::PathStrokeType (width).createStrokedPath (outline, curvePath (levels, false, from, to),
-                                                                {}, scale);
-                return outline;
-            };
-            const auto paintMainCurve = [&] (const AnalyzerReader& reader, float a)
-            {
-                const auto& curve = reader.getEngine().getCurve();
-                const auto w = (float) getWidth(), h = (float) getHeight();
-                rg.setGradientFill (juce::ColourGradient (
-                    palette.accent.primary.withAlpha (curveAlpha * 0.3f * a), 0.0f, 0.25f * h,
-                    palette.accent.secondary.withAlpha (0.02f * a), 0.0f, h, false));
-                rg.fillPath (curvePath (curve, true, from, to));
-                rg.setGradientFill (
-                    palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * a));
-                rg.fillPath (stroke (curve, 1.4f));
-            };
+            const auto& curve = preReader.getEngine().getCurve();
+            g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.045f));
+            fillPathInRuns (g, curvePath (curve, true, from, to));
+            g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.16f));
+            fillPathInRuns (g, curveOutline (g, curve, 1.0f, from, to));
+        }
+        else
+            paintMainCurve (g, preReader.getEngine().getCurve(), alphas.pre, from, to);
+    }
 
-            if (preAlive > 0.0f)
-            {
-                if (post)
-                {
-                    const auto& curve = preReader.getEngine().getCurve();
-                    rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.045f));
-                    rg.fillPath (curvePath (curve, true, from, to));
-                    rg.setColour (palette.bright.withAlpha (curveAlpha * preAlive * 0.16f));
-                    rg.fillPath (stroke (curve, 1.0f));
-                }
-                else
-                    paintMainCurve (preReader, preAlive);
-            }
+    if (alphas.post > 0.0f)
+        paintMainCurve (g, postReader.getEngine().getCurve(), alphas.post, from, to);
 
-            if (postAlive > 0.0f)
-                paintMainCurve (postReader, postAlive);
+    if (alphas.hovered)
+    {
+        g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hoverEngine.getAlive()));
+        fillPathInRuns (g, curveOutline (g, hoverEngine.getPeakCurve(), 1.0f, from, to));
+    }
+}
 
-            if (hovered)
-            {
-                rg.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hoverEngine.getAlive()));
-                rg.fillPath (stroke (hoverEngine.getPeakCurve(), 1.0f));
-            }
-        });
+void SpectrumAnalyzer::paintMainCurve (juce::Graphics& g, const std::vector<float>& curve, float alpha,
+                                       float from, float to) const
+{
+    const auto& palette = screenPalette();
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    g.setGradientFill (
+        juce::ColourGradient (palette.accent.primary.withAlpha (curveAlpha * 0.3f * alpha), 0.0f, 0.25f * h,
+                              palette.accent.secondary.withAlpha (0.02f * alpha), 0.0f, h, false));
+    fillPathInRuns (g, curvePath (curve, true, from, to));
+    g.setGradientFill (palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * alpha));
+    fillPathInRuns (g, curveOutline (g, curve, 1.4f, from, to));
+}
+
+juce::Path SpectrumAnalyzer::curveOutline (juce::Graphics& g, const std::vector<float>& levels, float width,
+                                           float fromX, float toX) const
+{
+    juce::Path outline;
+    juce::PathStrokeType (width).createStrokedPath (outline, curvePath (levels, false, fromX, toX), {},
+                                                    g.getInternalContext().getPhysicalPixelScaleFactor());
+    return outline;
 }
 
 void SpectrumAnalyzer::paintGrid (juce::Graphics& g) const

@@ -89,13 +89,31 @@ private:
         }
     };
 
+    // How strongly a paint shows each curve: 0 for one not shown.
+    struct CurveAlphas
+    {
+        float pre = 0.0f, post = 0.0f;
+        bool hovered = false;
+    };
+
+    /** The curves' parts that reach the area, in the clip of that area. */
+    void paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas) const;
+    /** The curve of the signal shown in front: a gradient under it, an outline of the accent along it. */
+    void paintMainCurve (juce::Graphics& g, const std::vector<float>& curve, float alpha, float from,
+                         float to) const;
+    /** The outline Graphics::strokePath fills for the open curve over fromX .. toX. */
+    juce::Path curveOutline (juce::Graphics& g, const std::vector<float>& levels, float width, float fromX,
+                             float toX) const;
     /** The curve through the points that reach fromX .. toX, open or closed along the bottom. */
     juce::Path curvePath (const std::vector<float>& levels, bool closed, float fromX, float toX) const;
+    /** The highest y of the points curvePath takes for fromX .. toX. */
+    float highestPoint (const std::vector<float>& levels, float fromX, float toX) const;
     void paintGrid (juce::Graphics& g) const;
     void repaintUncovered();
     void takePicture (Picture& picture) const;
     void repaintChanges (const Picture& before, const Picture& now);
-    static juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>> groups);
+    /** Merges the rectangles (left to right) in place until a few are left, and lists them. */
+    static juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>>& groups);
 
     std::optional<float> hoverX;
     AnimatedValue hoverFade { 0.0f, 0.0f, 120.0f };
@@ -109,6 +127,7 @@ private:
     FrameDelta frameDelta;
     PaintedSettings paintedSettings;
     Picture lastPicture, picture;
+    std::vector<juce::Rectangle<int>> changedGroups; // repaintChanges' groups, kept for their capacity
 
     std::optional<FrameClock> vblank;
 

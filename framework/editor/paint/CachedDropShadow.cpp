@@ -1,5 +1,7 @@
 #include "editor/paint/CachedDropShadow.h"
 
+#include "editor/paint/DropShadowBlur.h"
+
 namespace tamber
 {
 CachedDropShadow::CachedDropShadow (juce::Colour colour, int radius, juce::Point<int> offset)
@@ -20,7 +22,7 @@ void CachedDropShadow::drawForPath (juce::Graphics& g, const juce::Path& path)
                             juce::jmax (1, area.getHeight()), true);
         juce::Graphics mg (mask);
         mg.setOrigin (-area.getPosition());
-        juce::DropShadow (juce::Colours::white, shadow.radius, shadow.offset).drawForPath (mg, path);
+        drawDropShadow (mg, juce::DropShadow (juce::Colours::white, shadow.radius, shadow.offset), path);
         ++renders;
     }
 

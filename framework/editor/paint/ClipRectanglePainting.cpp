@@ -1,5 +1,7 @@
 #include "editor/paint/ClipRectanglePainting.h"
 
+#include "editor/platform/DevicePixelImages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -121,6 +123,9 @@ void excludeWholePixelRectangles (juce::Graphics& g, const juce::RectangleList<i
 void blitAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
                         juce::Point<int> devicePosition)
 {
+    if (blendAtDevicePixel (g, state, image, devicePosition))
+        return;
+
     // Low quality makes JUCE round the (nearly whole) translation to whole pixels and blit.
     const juce::Graphics::ScopedSaveState saved (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/platform/RendererState.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -31,6 +33,11 @@ public:
     int getPaintCount() const noexcept { return paintCount; }
 
 private:
+    /** The layer painted on a canvas of its own for the pixels the area lands on, those pixels cut out. */
+    static juce::Image paintCanvas (const RendererState& state, juce::Rectangle<int> area,
+                                    juce::Rectangle<int> pixels, juce::Image::PixelFormat format,
+                                    const std::function<void (juce::Graphics&)>& paintLayer);
+
     juce::Image image;
     juce::String paintedKey;
     juce::AffineTransform placement; // onto the image's pixels

@@ -1,9 +1,9 @@
 #include "editor/paint/Fonts.h"
 
-#include "editor/paint/ShutdownOwned.h"
 #include "editor/paint/Skin.h"
 #include "editor/paint/Skins.h"
 #include "editor/platform/MakeFont.h"
+#include "editor/platform/ShutdownOwned.h"
 #include "editor/platform/TabularFigures.h"
 
 #include <TamberResources.h>

@@ -97,11 +97,20 @@ void PhysicalPixelCopy::draw (juce::Graphics& g, const juce::Image& image,
     const auto state = softwareRendererState (g);
     const auto device = transform.followedBy (state ? state->toDevice : juce::AffineTransform());
 
-    if (! state || state->toDevice.isSingularity() || device.isSingularity() ||
-        blitsAsItIs (device, state->quality))
+    if (! state || state->toDevice.isSingularity() || device.isSingularity())
     {
         reset();
         g.drawImageTransformed (image, transform, false);
+        return;
+    }
+
+    if (blitsAsItIs (device, state->quality))
+    {
+        // At the pixel JUCE's blit rounds to, a clip rectangle at a time.
+        reset();
+        const auto rounded = [] (float v) { return ((int) (v * 256.0f) + 128) >> 8; };
+        blitAtDevicePixel (g, *state, image,
+                           { rounded (device.getTranslationX()), rounded (device.getTranslationY()) });
         return;
     }
 

@@ -1,9 +1,12 @@
 #include "editor/paint/PlatePainter.h"
 
+#include "editor/paint/DropShadowBlur.h"
 #include "editor/paint/NoiseGrid.h"
 #include "editor/paint/PaintScale.h"
+#include "editor/platform/ShutdownOwned.h"
 
 #include <cmath>
+#include <vector>
 
 namespace tamber
 {
@@ -238,28 +241,10 @@ namespace
         g.fillRect (face);
     }
 
-    void paintInnerFace (juce::Graphics& g, const juce::AffineTransform& designToImage, const GlassColours& t,
-                         int finish, PlateRandom& random, float s, float iw, float ih, float chamfer,
-                         juce::Point<float> light)
+    /** The face's sheen, glow, glint (the first finish only) and shade, over its texture. */
+    void paintFaceShading (juce::Graphics& g, const GlassColours& t, int finish, juce::Rectangle<float> face)
     {
-        const juce::Rectangle<float> face (3.0f, 3.0f, iw, ih);
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (chamferedRect (face, chamfer - 1.0f));
-
-        // Texture, stretched over the face and once more unscaled at whole image pixels.
-        const auto k = designUnit * s;
-        juce::Image texture (juce::Image::RGB, juce::jmax (1, juce::roundToInt (k * iw)),
-                             juce::jmax (1, juce::roundToInt (k * ih)), false);
-        paintPlateTexture (texture, iw, ih, k, finish, random);
-        if (face.isEmpty())
-            return;
-
-        g.drawImage (texture, face);
-        const auto origin = (float) juce::roundToInt (43.0f * k);
-        g.drawImageTransformed (
-            texture,
-            juce::AffineTransform::translation (origin, origin).followedBy (designToImage.inverted()));
-
+        const auto iw = face.getWidth(), ih = face.getHeight();
         juce::ColourGradient sheen (t[3].withAlpha (0.1f), 3.0f, 3.0f, juce::Colours::transparentBlack,
                                     3.0f + 0.55f * iw, 3.0f + ih, false);
         sheen.addColour (0.3, t[3].withAlpha (0.02f));
@@ -288,19 +273,47 @@ namespace
         shade.addColour (0.6, juce::Colours::black.withAlpha (0.05f));
         g.setGradientFill (shade);
         g.fillRect (face);
+    }
 
-        {
-            const juce::Graphics::ScopedSaveState spotState (g);
-            const juce::Point<float> spot (light.x / designUnit, light.y / designUnit);
-            g.addTransform (juce::AffineTransform::scale (1.0f, 0.6f, spot.x, spot.y));
-            juce::ColourGradient glowSpot (juce::Colours::white.withAlpha (0.17f), spot,
-                                           juce::Colours::white.withAlpha (0.0f),
-                                           spot.translated (250.0f, 0.0f), true);
-            glowSpot.addColour (0.35, juce::Colours::white.withAlpha (0.085f));
-            glowSpot.addColour (0.7, juce::Colours::white.withAlpha (0.015f));
-            g.setGradientFill (glowSpot);
-            g.fillEllipse (spot.x - 250.0f, spot.y - 250.0f, 500.0f, 500.0f);
-        }
+    /** The light's spot on the face: white fading out over an ellipse around it. */
+    void paintLightSpot (juce::Graphics& g, juce::Point<float> light)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        const juce::Point<float> spot (light.x / designUnit, light.y / designUnit);
+        g.addTransform (juce::AffineTransform::scale (1.0f, 0.6f, spot.x, spot.y));
+        juce::ColourGradient glowSpot (juce::Colours::white.withAlpha (0.17f), spot,
+                                       juce::Colours::white.withAlpha (0.0f), spot.translated (250.0f, 0.0f),
+                                       true);
+        glowSpot.addColour (0.35, juce::Colours::white.withAlpha (0.085f));
+        glowSpot.addColour (0.7, juce::Colours::white.withAlpha (0.015f));
+        g.setGradientFill (glowSpot);
+        g.fillEllipse (spot.x - 250.0f, spot.y - 250.0f, 500.0f, 500.0f);
+    }
+
+    void paintInnerFace (juce::Graphics& g, const juce::AffineTransform& designToImage, const GlassColours& t,
+                         int finish, PlateRandom& random, float s, float iw, float ih, float chamfer,
+                         juce::Point<float> light)
+    {
+        const juce::Rectangle<float> face (3.0f, 3.0f, iw, ih);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (chamferedRect (face, chamfer - 1.0f));
+
+        // Texture, stretched over the face and once more unscaled at whole image pixels.
+        const auto k = designUnit * s;
+        juce::Image texture (juce::Image::RGB, juce::jmax (1, juce::roundToInt (k * iw)),
+                             juce::jmax (1, juce::roundToInt (k * ih)), false);
+        paintPlateTexture (texture, iw, ih, k, finish, random);
+        if (face.isEmpty())
+            return;
+
+        g.drawImage (texture, face);
+        const auto origin = (float) juce::roundToInt (43.0f * k);
+        g.drawImageTransformed (
+            texture,
+            juce::AffineTransform::translation (origin, origin).followedBy (designToImage.inverted()));
+
+        paintFaceShading (g, t, finish, face);
+        paintLightSpot (g, light);
 
         g.setColour (juce::Colours::black.withAlpha (0.7f));
         g.strokePath (chamferedRect ({ 3.5f, 3.5f, iw - 1.0f, ih - 1.0f }, chamfer - 1.0f),
@@ -387,9 +400,9 @@ juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::P
     g.addTransform (designToImage);
 
     const auto body = chamferedRect ({ 0.0f, 0.0f, wd, hd }, c);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}).drawForPath (g, body);
-    juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 })
-        .drawForPath (g, chamferedRect ({ 4.0f, 8.0f, wd - 8.0f, hd - 8.0f }, c));
+    drawDropShadow (g, juce::DropShadow (juce::Colours::black.withAlpha (0.55f), 30, {}), body);
+    drawDropShadow (g, juce::DropShadow (juce::Colours::black.withAlpha (0.95f), 22, { 0, 14 }),
+                    chamferedRect ({ 4.0f, 8.0f, wd - 8.0f, hd - 8.0f }, c));
 
     juce::ColourGradient metal (t[5], 0.0f, 0.0f, t[8], 0.35f * wd, 1.4f * hd, false);
     metal.addColour (0.22, t[6]);
@@ -420,6 +433,41 @@ juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::P
     return image;
 }
 
+namespace
+{
+    /** Plate images rendered in this process, so that an editor opened again, or another instance's,
+        draws its plates without rendering them. Emptied as a whole when a new one would make more
+        than a few. Message thread only. */
+    class RenderedPlates
+    {
+    public:
+        juce::Image get (int w, int h, float s, int finish, int seed)
+        {
+            for (const auto& p : plates)
+                if (p.w == w && p.h == h && p.s == s && p.finish == finish && p.seed == seed)
+                    return p.image;
+
+            constexpr size_t maximumPlates = 8;
+            if (plates.size() >= maximumPlates)
+                plates.clear();
+            const auto image =
+                paintPlateBody (w, h, s, finish, seed, { 0.3f * (float) w, 6.4f }, w >= 120 ? 18.0f : 12.0f);
+            plates.push_back ({ w, h, s, finish, seed, image });
+            return image;
+        }
+
+    private:
+        struct Plate
+        {
+            int w, h;
+            float s;
+            int finish, seed;
+            juce::Image image;
+        };
+        std::vector<Plate> plates;
+    };
+} // namespace
+
 void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& component,
                 juce::Rectangle<int> b, int finish, int seed)
 {
@@ -435,9 +483,7 @@ void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& com
         cache.scale = s;
         cache.finish = finish;
         cache.seed = seed;
-        cache.image =
-            paintPlateBody (b.getWidth(), b.getHeight(), s, finish, seed,
-                            { 0.3f * (float) b.getWidth(), 6.4f }, b.getWidth() >= 120 ? 18.0f : 12.0f);
+        cache.image = ShutdownOwned<RenderedPlates>::get().get (b.getWidth(), b.getHeight(), s, finish, seed);
     }
 
     snapToPhysicalPixels (g, component, cache.image,

@@ -1,7 +1,8 @@
 #include "editor/paint/Shadows.h"
 
+#include "editor/paint/DropShadowBlur.h"
 #include "editor/paint/PhysicalPixelCopy.h"
-#include "editor/paint/ShutdownOwned.h"
+#include "editor/platform/ShutdownOwned.h"
 
 #include <cmath>
 #include <unordered_map>
@@ -71,7 +72,7 @@ void drawShadowCached (juce::Graphics& g, const juce::Path& path, juce::Colour c
             placed.applyTransform (juce::AffineTransform::translation (
                 (float) (margin + leftPad) + quarterPixelPhase (bounds.getX()) - bounds.getX(),
                 (float) (margin + topPad) + quarterPixelPhase (bounds.getY()) - bounds.getY()));
-            juce::DropShadow (colour, radius, offset).drawForPath (ig, placed);
+            drawDropShadow (ig, juce::DropShadow (colour, radius, offset), placed);
         }
         found = images.emplace (key, Shadow { image }).first;
     }

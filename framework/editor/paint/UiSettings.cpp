@@ -1,6 +1,6 @@
 #include "editor/paint/UiSettings.h"
 
-#include "editor/paint/ShutdownOwned.h"
+#include "editor/platform/ShutdownOwned.h"
 #include "processor/ProductInfo.h"
 
 namespace tamber

@@ -35,7 +35,7 @@ std::optional<RendererState> softwareRendererState (juce::Graphics& g)
     const auto* state = SoftwareRendererAccess::state (g);
     if (state == nullptr)
         return std::nullopt;
-    return RendererState { state->transform.getTransform(), state->interpolationQuality };
+    return RendererState { state->transform.getTransform(), state->interpolationQuality, state->image };
 }
 
 std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g)
@@ -48,4 +48,6 @@ std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g)
         return list->clip;
     return std::nullopt;
 }
+
+const SavedState* softwareRendererSavedState (juce::Graphics& g) { return SoftwareRendererAccess::state (g); }
 } // namespace tamber

@@ -15,6 +15,7 @@ struct RendererState
 {
     juce::AffineTransform toDevice; // from the context's coordinates to its image's pixels
     juce::Graphics::ResamplingQuality quality;
+    juce::Image target; // the image it paints into
 };
 
 /** The context's state while JUCE's software renderer paints it; none for other renderers. */
@@ -24,4 +25,8 @@ std::optional<RendererState> softwareRendererState (juce::Graphics& g);
     it and the clip is a list of rectangles; none otherwise (an antialiased clip, another renderer).
 */
 std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g);
+
+/** JUCE's own state of the software renderer painting the context, for painting as it paints; null for
+    other renderers. */
+const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererSavedState (juce::Graphics& g);
 } // namespace tamber

@@ -1,6 +1,6 @@
 #include "editor/shell/DesktopServices.h"
 
-#include "editor/paint/ShutdownOwned.h"
+#include "editor/platform/ShutdownOwned.h"
 
 #include <algorithm>
 #include <memory>

@@ -189,7 +189,7 @@ juce::Rectangle<float> ScreenMeters::statusArea (int band, const juce::String& s
 {
     if (status.isEmpty())
         return {};
-    const auto font = tamber::labelFont (13.0f, 2);
+    const auto& font = labelFonts.get (13.0f, 2);
     const auto w = std::ceil (font.getStringWidthFloat (status));
     const auto minX = 4.0f, maxX = geometry.getPlotArea().getRight() - 4.0f;
     const auto centre = (geometry.bandEdgeX (band) + geometry.bandEdgeX (band + 1)) / 2.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/screen/LabelFonts.h"
 #include "editor/screen/ScreenGeometry.h"
 #include "editor/screen/ScreenParameters.h"
 
@@ -101,6 +102,7 @@ private:
     int soloBypassBits = -1; // two a band, as last repainted; -1 before the first frame
     std::array<ShownMeters, numBands> shownMeters;
     std::array<juce::String, numBands> shownStatus;
+    LabelFonts labelFonts;
 
     JUCE_DECLARE_NON_COPYABLE (ScreenMeters)
 };

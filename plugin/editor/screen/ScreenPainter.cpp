@@ -8,8 +8,11 @@
 #include "editor/paint/Fonts.h"
 #include "editor/paint/Guides.h"
 #include "editor/paint/PaintScale.h"
+#include "editor/paint/Skins.h"
 #include "editor/paint/TextPainters.h"
 #include "editor/paint/TextTransforms.h"
+#include "editor/platform/RunFills.h"
+#include "editor/platform/ShutdownOwned.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,6 +48,39 @@ namespace
         std::memcpy (&bits, &v, sizeof (bits));
         return juce::String::toHexString ((int) bits);
     }
+
+    /** Grids rendered in this process, by key, with their copies at the device's pixels: a band display
+        opened again, or another instance's, blits its grid without rendering it. Emptied as a whole when
+        a new one would make more than a few. Message thread only. */
+    class RenderedGrids
+    {
+    public:
+        struct Grid
+        {
+            juce::String key;
+            juce::Image image;
+            std::shared_ptr<tamber::PhysicalPixelCopy> copy;
+        };
+
+        const Grid* find (const juce::String& key) const
+        {
+            for (const auto& grid : grids)
+                if (grid.key == key)
+                    return &grid;
+            return nullptr;
+        }
+
+        void add (Grid grid)
+        {
+            constexpr size_t maximumGrids = 4;
+            if (grids.size() >= maximumGrids)
+                grids.clear();
+            grids.push_back (std::move (grid));
+        }
+
+    private:
+        std::vector<Grid> grids;
+    };
 } // namespace
 
 ScreenPainter::ScreenPainter (const OstrelScreen& s, const ScreenGeometry& g, const ScreenParameters& p,
@@ -61,11 +97,33 @@ void ScreenPainter::paint (juce::Graphics& g)
 {
     tamber::excludeWholePixelRectangles (g, screen.coveredArea);
     const auto scale = tamber::stablePaintScale (g, screen, 2.0f, 4.0f);
-    const auto key = juce::String (screen.getWidth()) + "x" + juce::String (screen.getHeight()) + "@" +
-                     juce::String (scale, 2) + "/" + juce::String (tamber::getAnalyzerRange(), 1);
+
+    // The keys' texts are built again only when what they name changed.
+    const GridInputs inputs { screen.getWidth(), screen.getHeight(), scale, tamber::getAnalyzerRange() };
+    if (inputs != gridInputs || gridCacheKey.isEmpty())
+    {
+        gridInputs = inputs;
+        gridKey = juce::String (inputs.width) + "x" + juce::String (inputs.height) + "@" +
+                  juce::String (scale, 2) + "/" + juce::String (inputs.range, 1);
+        baseKey = {};
+    }
+    const auto& key = gridKey;
     if (key != gridCacheKey || ! gridCache.isValid())
     {
-        paintGrid (scale);
+        // Its labels take the skin's font.
+        const auto renderedKey = key + "/" + juce::String (tamber::currentPalette().skin);
+        auto& rendered = tamber::ShutdownOwned<RenderedGrids>::get();
+        if (const auto* grid = rendered.find (renderedKey))
+        {
+            gridCache = grid->image;
+            gridCopy = grid->copy;
+        }
+        else
+        {
+            paintGrid (scale);
+            gridCopy = std::make_shared<tamber::PhysicalPixelCopy>();
+            rendered.add ({ renderedKey, gridCache, gridCopy });
+        }
         gridCacheKey = key;
     }
 
@@ -73,11 +131,16 @@ void ScreenPainter::paint (juce::Graphics& g)
     // crossover changes.
     const auto left = geometry.bandEdgeX (screen.selectedBand),
                right = geometry.bandEdgeX (screen.selectedBand + 1);
-    const auto baseKey = key + "/" + exactText (left) + "," + exactText (right);
+    if (left != baseLeft || right != baseRight || baseKey.isEmpty())
+    {
+        baseLeft = left;
+        baseRight = right;
+        baseKey = key + "/" + exactText (left) + "," + exactText (right);
+    }
     base.draw (g, screen.getLocalBounds(), baseKey, true,
                [&] (juce::Graphics& lg)
                {
-                   tamber::snapToPhysicalPixels (lg, screen, gridCache, {}, scale, gridCopy);
+                   tamber::snapToPhysicalPixels (lg, screen, gridCache, {}, scale, *gridCopy);
                    lg.setGradientFill (juce::ColourGradient (light.withAlpha (0.3f), left, 0.0f,
                                                              light.withAlpha (0.14f), right,
                                                              geometry.getPlotArea().getBottom(), false));
@@ -129,19 +192,28 @@ void ScreenPainter::paintGrid (float scale)
 
 void ScreenPainter::paintOverChildren (juce::Graphics& g)
 {
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        tamber::excludeWholePixelRectangles (g, screen.coveredArea);
-        g.setColour (juce::Colours::black.withAlpha (0.36f));
-        for (int band = 0; band < numBands; ++band)
-            if (band != screen.selectedBand)
-                g.fillRect (juce::Rectangle<float> (geometry.bandEdgeX (band), 0.0f,
-                                                    geometry.bandEdgeX (band + 1) - geometry.bandEdgeX (band),
-                                                    geometry.getPlotArea().getHeight()));
-    }
+    // A frame's repaint is many small rectangles: each is painted by itself, so that a path crossing
+    // several of them is not clipped to all of them at once.
+    tamber::paintEachClipRectangle (g,
+                                    [this] (juce::Graphics& rg, juce::Rectangle<int>)
+                                    {
+                                        paintDimming (rg);
+                                        paintBandLabels (rg);
+                                        paintHandles (rg);
+                                    });
+}
 
-    paintBandLabels (g);
-    paintHandles (g);
+void ScreenPainter::paintDimming (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    tamber::excludeWholePixelRectangles (g, screen.coveredArea);
+    g.setColour (juce::Colours::black.withAlpha (0.36f));
+    for (int band = 0; band < numBands; ++band)
+        if (band != screen.selectedBand)
+            tamber::fillRectInRuns (
+                g, juce::Rectangle<float> (geometry.bandEdgeX (band), 0.0f,
+                                           geometry.bandEdgeX (band + 1) - geometry.bandEdgeX (band),
+                                           geometry.getPlotArea().getHeight()));
 }
 
 void ScreenPainter::paintBandLabels (juce::Graphics& g)
@@ -167,7 +239,7 @@ void ScreenPainter::paintBandLabels (juce::Graphics& g)
             g.setGradientFill (juce::ColourGradient (light.withAlpha (0.26f), 0.0f, ScreenMeters::barTop,
                                                      light.withAlpha (0.08f), 0.0f,
                                                      ScreenMeters::barTop + length, false));
-            g.fillRect (bar);
+            tamber::fillRectInRuns (g, bar);
             g.setColour (tamber::colours::glassText);
             g.fillRect (juce::Rectangle<float> (bar.getX(), ScreenMeters::barTop + length - 1.0f,
                                                 bar.getWidth(), 1.5f));
@@ -177,7 +249,7 @@ void ScreenPainter::paintBandLabels (juce::Graphics& g)
         if (dimmed)
         {
             g.setColour (juce::Colours::black.withAlpha (bypassed ? 0.34f : 0.26f));
-            g.fillRect (juce::Rectangle<float> (left, 0.0f, right - left, plotH));
+            tamber::fillRectInRuns (g, juce::Rectangle<float> (left, 0.0f, right - left, plotH));
         }
 
         if (soloed)
@@ -296,7 +368,17 @@ void ScreenPainter::drawThresholdDiamond (juce::Graphics& g, juce::Point<float> 
 void ScreenPainter::drawLabel (juce::Graphics& g, const juce::String& text, float x, float y, float alpha,
                                float size, int justification, int weight, float minX, float maxX)
 {
-    const auto font = tamber::labelFont (size, weight);
+    const auto& font = labelFonts.get (size, weight);
+
+    // Nothing to lay out where the clip does not reach the line's rows (glyphs snapped to pixels and
+    // antialiased stay within a few pixels of its ascent and descent).
+    const auto rows = juce::Rectangle<float>::leftTopRightBottom (
+                          juce::jmax (minX, -1.0e6f) - 4.0f, y - font.getAscent() - 4.0f,
+                          juce::jmin (maxX, 1.0e6f) + 4.0f, y + font.getDescent() + 4.0f)
+                          .getSmallestIntegerContainer();
+    if (! g.clipRegionIntersects (rows))
+        return;
+
     const auto w = std::ceil (font.getStringWidthFloat (text));
 
     if (justification == juce::Justification::horizontallyCentred)

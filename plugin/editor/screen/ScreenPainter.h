@@ -3,11 +3,14 @@
 #include "editor/paint/DeviceLayer.h"
 #include "editor/paint/PhysicalPixelCopy.h"
 #include "editor/screen/HandleInteraction.h"
+#include "editor/screen/LabelFonts.h"
 #include "editor/screen/ScreenGeometry.h"
 #include "editor/screen/ScreenMeters.h"
 #include "editor/screen/ScreenParameters.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace ostrel
 {
@@ -34,6 +37,8 @@ public:
 
 private:
     void paintGrid (float scale);
+    /** The bands other than the selected one, darkened. */
+    void paintDimming (juce::Graphics& g);
     void paintBandLabels (juce::Graphics& g);
     void paintHandles (juce::Graphics& g);
     /** The value of the handle in use (the dragged one, else the one under the mouse) beside it. */
@@ -47,10 +52,27 @@ private:
     const ScreenParameters& parameters;
     const ScreenMeters& meters;
     const HandleInteraction& handles;
+    // What the grid is rendered for, and the texts of the keys built from it.
+    struct GridInputs
+    {
+        int width = -1, height = -1;
+        float scale = 0.0f, range = 0.0f;
+
+        bool operator!= (const GridInputs& other) const
+        {
+            return width != other.width || height != other.height || scale != other.scale ||
+                   range != other.range;
+        }
+    };
+
     juce::Image gridCache;
     juce::String gridCacheKey;
-    tamber::PhysicalPixelCopy gridCopy;
-    tamber::DeviceLayer base; // the grid with the selected band's highlight
+    GridInputs gridInputs;
+    juce::String gridKey, baseKey;
+    float baseLeft = 0.0f, baseRight = 0.0f;
+    std::shared_ptr<tamber::PhysicalPixelCopy> gridCopy; // the grid as it lands on the device's pixels
+    tamber::DeviceLayer base;                            // the grid with the selected band's highlight
+    LabelFonts labelFonts;
 
     JUCE_DECLARE_NON_COPYABLE (ScreenPainter)
 };
