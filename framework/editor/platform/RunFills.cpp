@@ -248,16 +248,20 @@ namespace
             const auto doLeftAlpha = f.leftAlpha != 0 && f.totalLeft >= clipLeft;
             const auto doRightAlpha = f.rightAlpha != 0 && f.right < clipRight;
 
-            if (f.topAlpha != 0 && f.totalTop >= clipTop)
+            // The antialiased top or bottom row: its corners and the line between them.
+            const auto edgeRow = [&] (int y, int alpha, int leftCorner, int rightCorner)
             {
-                r.setEdgeTableYPos (f.totalTop);
+                r.setEdgeTableYPos (y);
                 if (doLeftAlpha)
-                    r.handleEdgeTablePixel (f.totalLeft, f.getTopLeftCornerAlpha());
+                    r.handleEdgeTablePixel (f.totalLeft, leftCorner);
                 if (clippedWidth > 0)
-                    r.handleEdgeTableLine (clippedLeft, clippedWidth, f.topAlpha);
+                    r.handleEdgeTableLine (clippedLeft, clippedWidth, alpha);
                 if (doRightAlpha)
-                    r.handleEdgeTablePixel (f.right, f.getTopRightCornerAlpha());
-            }
+                    r.handleEdgeTablePixel (f.right, rightCorner);
+            };
+
+            if (f.topAlpha != 0 && f.totalTop >= clipTop)
+                edgeRow (f.totalTop, f.topAlpha, f.getTopLeftCornerAlpha(), f.getTopRightCornerAlpha());
 
             const auto y1 = juce::jmax (clipTop, f.top), y2 = juce::jmin (f.bottom, clipBottom);
             const auto h = y2 - y1;
@@ -282,15 +286,8 @@ namespace
             }
 
             if (f.bottomAlpha != 0 && f.bottom < clipBottom)
-            {
-                r.setEdgeTableYPos (f.bottom);
-                if (doLeftAlpha)
-                    r.handleEdgeTablePixel (f.totalLeft, f.getBottomLeftCornerAlpha());
-                if (clippedWidth > 0)
-                    r.handleEdgeTableLine (clippedLeft, clippedWidth, f.bottomAlpha);
-                if (doRightAlpha)
-                    r.handleEdgeTablePixel (f.right, f.getBottomRightCornerAlpha());
-            }
+                edgeRow (f.bottom, f.bottomAlpha, f.getBottomLeftCornerAlpha(),
+                         f.getBottomRightCornerAlpha());
         }
 
         const juce::RectangleList<int>& clip;
