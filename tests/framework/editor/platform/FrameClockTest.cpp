@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace tamber
@@ -31,6 +33,81 @@ namespace
         EXPECT_EQ (stamps.size(), afterClock) << "no frames after the clock is gone";
         EXPECT_TRUE (std::is_sorted (stamps.begin(), stamps.end()));
         EXPECT_NEAR (stamps.back(), juce::Time::getMillisecondCounterHiRes() * 0.001, 1.0);
+    }
+
+    /** A window on the desktop for the clocks to follow, counting its paints. */
+    struct PaintCountingWindow : juce::Component
+    {
+        PaintCountingWindow()
+        {
+            setOpaque (true);
+            setBounds (0, 0, 50, 50);
+            addToDesktop (0);
+            setVisible (true);
+        }
+
+        ~PaintCountingWindow() override { removeFromDesktop(); }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colours::black);
+            ++paints;
+        }
+
+        int paints = 0;
+    };
+
+    TEST (FrameClock, ClocksMadeOrEndedDuringAFrameNeitherCrashNorMissFrames)
+    {
+        PaintCountingWindow window;
+        int firstFrames = 0, thirdFrames = 0;
+        bool thirdMade = false;
+        std::optional<FrameClock> second, third;
+
+        // The first clock's frame ends the second clock, which comes after it in the same frame, and
+        // starts a third.
+        const FrameClock first (window,
+                                [&] (double)
+                                {
+                                    ++firstFrames;
+                                    second.reset();
+                                    if (! std::exchange (thirdMade, true))
+                                        third.emplace (window, [&] (double) { ++thirdFrames; });
+                                });
+        second.emplace (window, [&] (double) { FAIL() << "a clock ended in the frame was called"; });
+
+        EXPECT_TRUE (test::pumpUntil ([&] { return firstFrames >= 3 && thirdFrames >= 2; }));
+        third.reset();
+        const auto framesAfterEnd = thirdFrames;
+        test::pump (60); // frames that must not reach the ended clock
+        EXPECT_EQ (thirdFrames, framesAfterEnd);
+    }
+
+    TEST (FrameClock, AFramesRepaintsArePaintedInThatFrame)
+    {
+        PaintCountingWindow window;
+        EXPECT_TRUE (test::pumpUntil ([&] { return window.paints > 0; })) << "the first paint";
+
+        // A message posted during the frame runs after it: by then the window has painted what the
+        // frame asked for, not at some later refresh of its own.
+        int asked = 0, answered = 0, paintedInTime = 0;
+        const FrameClock clock (window,
+                                [&] (double)
+                                {
+                                    if (asked >= 5 || asked > answered)
+                                        return;
+                                    ++asked;
+                                    const auto before = window.paints;
+                                    window.repaint();
+                                    juce::MessageManager::callAsync (
+                                        [&, before]
+                                        {
+                                            ++answered;
+                                            paintedInTime += window.paints > before ? 1 : 0;
+                                        });
+                                });
+        EXPECT_TRUE (test::pumpUntil ([&] { return answered >= 5; }));
+        EXPECT_EQ (paintedInTime, 5);
     }
 } // namespace
 } // namespace tamber
