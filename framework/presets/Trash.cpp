@@ -25,7 +25,7 @@ namespace
 
     juce::File homeTrash()
     {
-        // The base directory specification ignores a relative path.
+        // A relative XDG_DATA_HOME is invalid and ignored, as desktops ignore it.
         const auto* dataHome = std::getenv ("XDG_DATA_HOME");
         const juce::String data = dataHome != nullptr ? juce::String (juce::CharPointer_UTF8 (dataHome)) : "";
 

@@ -53,7 +53,7 @@ namespace
     constexpr Caption captionsAfterSeparator[] = { { "Phase", 507.2f, 27.2f, 11.0f, 0.8f },
                                                    { "Ext SC", 480.8f, 125.6f, 11.0f, 0.8f } };
 
-    struct KnobSpec
+    struct BandKnob
     {
         const char* label;
         juce::AudioParameterFloat* BandParameters::*parameter;
@@ -61,7 +61,7 @@ namespace
         const char* help; // after the band's name
     };
 
-    const KnobSpec knobSpecs[] = {
+    const BandKnob bandKnobs[] = {
         { "Thresh", &BandParameters::threshold, tamber::Knob::Style::unipolar,
           " threshold: where this band starts compressing. Drag its diamond on the screen too" },
         { "Ratio", &BandParameters::ratio, tamber::Knob::Style::unipolar,
@@ -205,10 +205,11 @@ void OstrelPlate::addBandKnobs()
     {
         for (int j = 0; j < knobsPerBand; ++j)
         {
-            const auto& spec = knobSpecs[j];
-            auto& parameter = *(processor.bandParams[band].*spec.parameter);
+            const auto& entry = bandKnobs[j];
+            auto& parameter = *(processor.bandParams[band].*entry.parameter);
             auto& knob = knobs[(size_t) band][(size_t) j];
-            knob = std::make_unique<tamber::Knob> (parameter, &processor.undoManager, spec.label, spec.style);
+            knob =
+                std::make_unique<tamber::Knob> (parameter, &processor.undoManager, entry.label, entry.style);
             addChildComponent (*knob);
 
             if (j == ratioKnob)
@@ -224,7 +225,7 @@ void OstrelPlate::addBandKnobs()
                 knob->snap = [&parameter] (float proposed, float)
                 { return snapToRatioStep (parameter, proposed); };
             }
-            tamber::setHelp (*knob, bandNames[band] + juce::String (spec.help));
+            tamber::setHelp (*knob, bandNames[band] + juce::String (entry.help));
         }
     }
 }

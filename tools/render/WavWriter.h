@@ -9,7 +9,7 @@ namespace tamber::render
 /** Writes a WAV file whose length is known before its first sample, so that the header is written
     once, first, and already final: RIFF, or RF64 when the file would reach 4 GiB (past that a
     RIFF header's 32-bit sizes cannot hold it). Fixed point is PCM of 8, 16 or 24 bits; float is
-    32-bit IEEE float with what the WAV specification asks of a format other than PCM: the fmt
+    32-bit IEEE float with what WAV readers expect of a format other than PCM: the fmt
     chunk's extension size (0) and a fact chunk with the frame count. */
 class WavWriter
 {

@@ -1,4 +1,4 @@
-// Moving a file to the user's trash as the freedesktop.org trash specification has it: the trash
+// Moving a file to the user's trash the way freedesktop.org desktops keep it: the trash
 // made when missing, where the file came from written beside it, a free name, and the file kept
 // whenever the move cannot be made.
 #include "presets/Trash.h"

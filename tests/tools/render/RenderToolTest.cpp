@@ -892,9 +892,9 @@ TEST_F (RenderTool, ReadsTheWavLayoutsOtherProgramsWrite)
     file ("layout-out.wav").deleteFile();
 }
 
-// Float as the WAV specification wants any format but PCM (the fmt chunk's extension size and a
+// Float with what WAV readers expect of any format but PCM (the fmt chunk's extension size and a
 // fact chunk), so that sox and ffmpeg read it without a warning; PCM padded to an even size.
-TEST_F (RenderTool, OutputHeaderIsTheWavSpecificationsOwn)
+TEST_F (RenderTool, OutputHeaderIsWhatWavReadersExpect)
 {
     writeWav (file ("odd.wav"), sine (1, 4801, 48000.0, 440.0, 0.5f), 48000.0, 24);
 
@@ -913,11 +913,11 @@ TEST_F (RenderTool, OutputHeaderIsTheWavSpecificationsOwn)
     {
         SCOPED_TRACE (c.what);
         auto arguments = c.arguments;
-        arguments.addArray ({ "--output", "spec.wav" });
+        arguments.addArray ({ "--output", "float.wav" });
         renderOk (arguments);
 
-        const auto size = file ("spec.wav").getSize();
-        const FileStart head (file ("spec.wav"));
+        const auto size = file ("float.wav").getSize();
+        const FileStart head (file ("float.wav"));
         const auto blockAlign = (juce::uint64) (c.channels * c.bits / 8);
         const auto dataSize = blockAlign * (juce::uint64) c.frames;
 
@@ -949,10 +949,10 @@ TEST_F (RenderTool, OutputHeaderIsTheWavSpecificationsOwn)
         ASSERT_NE (data, 0u);
         EXPECT_EQ (head.u32 (data + 4), dataSize);
         EXPECT_EQ ((juce::uint64) size, data + 8 + dataSize + (dataSize & 1));
-        EXPECT_EQ (readWav (file ("spec.wav")).samples.getNumSamples(), c.frames);
+        EXPECT_EQ (readWav (file ("float.wav")).samples.getNumSamples(), c.frames);
     }
     file ("odd.wav").deleteFile();
-    file ("spec.wav").deleteFile();
+    file ("float.wav").deleteFile();
 }
 
 // The temporary file beside the output is named after it, cut short where needed.
