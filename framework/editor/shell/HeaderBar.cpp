@@ -71,7 +71,7 @@ HeaderBar::HeaderBar (TamberProcessor& processorToUse, const juce::String& title
     settingsButton.onClick = [this] { showSettingsMenu(); };
 
     presets.addChangeListener (this);
-    startTimerHz (4);
+    startTimer (pollIntervalMs);
     processor.undoManager.addChangeListener (this);
     processor.abCompare.addChangeListener (this);
 

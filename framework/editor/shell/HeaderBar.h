@@ -29,6 +29,10 @@ public:
     HeaderBar (TamberProcessor& processor, const juce::String& title);
     ~HeaderBar() override;
 
+    /** How often the header looks for what no broadcast tells it of: the edited mark under host
+        automation, the browser's Revert key. */
+    static constexpr int pollIntervalMs = 250;
+
     /** Opens the preset browser with the query in its search box, or closes it when it is open. */
     void showPresetBrowser (const juce::String& query);
 

@@ -46,7 +46,7 @@ namespace
         void keep (std::unique_ptr<LookAndFeel> lookAndFeel)
         {
             retired.push_back (std::move (lookAndFeel));
-            startTimer (100);
+            startTimer (keptLookAndFeelCheckMs);
         }
 
     private:

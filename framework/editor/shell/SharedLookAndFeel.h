@@ -11,4 +11,7 @@ namespace tamber
     until none does (or until JUCE shuts down), so that nothing on screen is left without it.
 */
 std::shared_ptr<LookAndFeel> sharedLookAndFeel();
+
+/** How often an instance kept that way is checked for being out of use. */
+constexpr int keptLookAndFeelCheckMs = 100;
 } // namespace tamber

@@ -473,7 +473,7 @@ namespace
         EXPECT_EQ (presets().getCurrentIndex(), saved);
         EXPECT_EQ (presets().getEntries()[(size_t) saved].file, presetFile ("Overhead Harshness"));
         ASSERT_TRUE (pumpPostedMessages());
-        pump (300); // a poll of the edited mark, which must not come on
+        ASSERT_TRUE (pumpUntilTimersHaveRun (HeaderBar::pollIntervalMs)) << "a poll of the edited mark";
         EXPECT_FALSE (field.edited);
 
         const auto revertBrings = [&] (float edit)
@@ -668,11 +668,13 @@ namespace
 
     TEST_F (Browser, AProgramWhereThePresetsFolderShouldBeIsNeverRun)
     {
-        // The file browser as the desktop starts it, pointed at a program that notes its call.
+        // The file browser as the desktop starts it, pointed at a program that notes what it opened.
         const ScopedFolder scratch;
         const auto launcherCalls = scratch.folder.getChildFile ("launcher-called");
         const auto launcher = scratch.folder.getChildFile ("launcher");
-        ASSERT_TRUE (writeScript (launcher, "touch '" + launcherCalls.getFullPathName() + "'"));
+        const auto part = launcherCalls.getFullPathName() + ".part";
+        ASSERT_TRUE (writeScript (launcher, "printf '%s' \"$1\" > '" + part + "' && mv '" + part + "' '" +
+                                                launcherCalls.getFullPathName() + "'"));
         DesktopServices::restoreDefaults();
         DesktopServices::fileBrowserProgram = launcher.getFullPathName();
 
@@ -689,9 +691,13 @@ namespace
 
         EXPECT_EQ (noticeTitle(), "Presets folder not opened");
         EXPECT_TRUE (noticeText().contains ("is not a folder")) << noticeText();
-        pump (500); // what a started program would have done by now
+        // A real folder opened after it: once that has reached the file browser, a program started
+        // before it has had its turn too.
+        DesktopServices::showFolder (scratch.folder);
+        ASSERT_TRUE (
+            pumpUntil ([&] { return launcherCalls.loadFileAsString() == scratch.folder.getFullPathName(); }))
+            << "the folder opened afterwards reached the file browser";
         EXPECT_FALSE (marker.exists()) << "the file was run";
-        EXPECT_FALSE (launcherCalls.exists()) << "the file browser was asked to open a file";
         EXPECT_TRUE (program.existsAsFile());
         closeNotice();
         program.deleteFile();

@@ -72,9 +72,21 @@ namespace
         DesktopServices::showFolder (program);
         DesktopServices::showFolder (scratch.folder.getChildFile ("missing"));
 
-        pump (500); // what a started program would have done by now
+        // A real folder opened after them: once that has reached the file browser, a program started
+        // before it has had its turn too.
+        const auto folder = scratch.folder.getChildFile ("Presets folder");
+        ASSERT_TRUE (folder.createDirectory());
+        DesktopServices::showFolder (folder);
+        const auto path = folder.getFullPathName();
+        const juce::MemoryBlock expected (path.toRawUTF8(), path.getNumBytesAsUTF8() + 1);
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                juce::MemoryBlock received;
+                return arguments.loadFileAsData (received) && received == expected;
+            }))
+            << "the folder opened afterwards reached the file browser, and nothing else did";
         EXPECT_FALSE (anyMarker());
-        EXPECT_FALSE (arguments.exists());
     }
 
     TEST_F (DesktopServicesTest, TheDefaultProgramIsTheDesktopsOwn)

@@ -15,6 +15,7 @@ namespace
     using test::pump;
     using test::pumpPostedMessages;
     using test::pumpUntil;
+    using test::pumpUntilTimersHaveRun;
 
     const Accent testAccent { juce::Colour (0xff3ad6c4), juce::Colour (0xff4a7dff), juce::Colour (0xff0a8f80),
                               juce::Colour (0xff222222) };
@@ -131,7 +132,7 @@ namespace
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
             lookAndFeel.reset();
             EXPECT_NE (watch.get(), nullptr);
-            pump (250); // time for a deletion that must not come
+            ASSERT_TRUE (pumpUntilTimersHaveRun (keptLookAndFeelCheckMs));
             EXPECT_NE (watch.get(), nullptr) << "kept while the menu is on screen";
 
             juce::PopupMenu::dismissAllActiveMenus();
@@ -168,7 +169,7 @@ namespace
 
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         lookAndFeel.reset();
-        pump (250); // time for a deletion that must not come
+        ASSERT_TRUE (pumpUntilTimersHaveRun (keptLookAndFeelCheckMs));
         EXPECT_NE (watch.get(), nullptr) << "kept while the alert is modal";
 
         alert->exitModalState (0);
