@@ -14,8 +14,6 @@ namespace tamber
 {
 namespace
 {
-    const juce::String& defaultName = defaultPresetName;
-    const juce::String& initName = initPresetName;
     const juce::String userCategory { "User" };
     const juce::String factoryKeyPrefix { "F:" };
     const juce::String userKeyPrefix { "U:" };
@@ -143,7 +141,7 @@ int PresetManager::getCurrentIndex() const
 juce::String PresetManager::getCurrentPresetName() const
 {
     // A restored project may bring any text; no preset name is longer.
-    return apvts.state.getProperty (StateIds::presetName, defaultName)
+    return apvts.state.getProperty (StateIds::presetName, defaultPresetName)
         .toString()
         .substring (0, maxPresetNameLength);
 }
@@ -176,7 +174,7 @@ void PresetManager::loadDefault()
         applyDefaultFile (keptIds);
     }
 
-    setCurrent (-1, defaultName);
+    setCurrent (-1, defaultPresetName);
 }
 
 void PresetManager::loadInit()
@@ -186,14 +184,14 @@ void PresetManager::loadInit()
         applySnapshotOverDefaults (apvts, {}, keptIds);
     }
 
-    setCurrent (-1, initName);
+    setCurrent (-1, initPresetName);
 }
 
 void PresetManager::reloadCurrent()
 {
     if (const auto index = getCurrentIndex(); index >= 0)
         loadPreset (index);
-    else if (getCurrentPresetName() == initName)
+    else if (getCurrentPresetName() == initPresetName)
         loadInit();
     else
         loadDefault();
@@ -468,7 +466,7 @@ bool PresetManager::hasDefault() const { return getDefaultFile().existsAsFile();
 //==============================================================================
 juce::File PresetManager::getDefaultFile() const
 {
-    return userFolder.getChildFile (defaultName + presetFileExtension);
+    return userFolder.getChildFile (defaultPresetName + presetFileExtension);
 }
 
 juce::ValueTree PresetManager::snapshotOf (const PresetEntry& entry) const
@@ -514,7 +512,7 @@ int PresetManager::indexOfEntry (const PresetEntry& entry) const
 int PresetManager::lastEntryNamed (const juce::String& name) const
 {
     // A restored "Default" or "Init" means the user default preset or the plain defaults.
-    if (name == defaultName || name == initName)
+    if (name == defaultPresetName || name == initPresetName)
         return -1;
 
     for (auto i = (int) entries.size(); --i >= 0;)
@@ -545,11 +543,11 @@ void PresetManager::loadReference (int index, const juce::String& name)
         if (const auto snapshot = snapshotOf (entries[(size_t) index]); snapshot.isValid())
             takeValues (snapshot);
     }
-    else if (name == initName)
+    else if (name == initPresetName)
     {
         takeValues ({});
     }
-    else if (name == defaultName)
+    else if (name == defaultPresetName)
     {
         takeValues (readPresetFile (getDefaultFile()));
     }

@@ -157,10 +157,7 @@ namespace
 
             const auto written = writeAll (fd, contents);
             const auto closed = close (fd) == 0;
-            const auto result =
-                written && closed ? (existsAsLink (target.getFullPathName()) ? Rename::nameTaken
-                                                                             : renameNoReplace (file, target))
-                                  : Rename::failed;
+            const auto result = written && closed ? renameNoReplace (file, target) : Rename::failed;
 
             if (result == Rename::done)
                 return true;

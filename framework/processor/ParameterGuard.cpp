@@ -39,11 +39,12 @@ ParameterGuard::ParameterGuard (juce::AudioProcessor& processor)
         watched[index].reset (new Watched { *parameter, f != nullptr, parameter->getValue() });
         parameter->addListener (this);
     }
+    startTimer (100);
 }
 
 ParameterGuard::~ParameterGuard()
 {
-    cancelPendingUpdate();
+    stopTimer();
     for (auto& w : watched)
         if (w != nullptr)
             w->parameter.removeListener (this);
@@ -59,10 +60,10 @@ void ParameterGuard::parameterValueChanged (int parameterIndex, float newValue)
 
     if (! std::isfinite (newValue))
     {
-        // Told later: JUCE's client ignores what a parameter reports while the host's own change
-        // is being applied. Bad input is rare, so the audio thread may post the message here.
+        // Told later, from the message thread: JUCE's client ignores what a parameter reports while
+        // the host's own change is being applied, and the audio thread may not post a message.
         w.refused.store (true);
-        triggerAsyncUpdate();
+        anyRefused.store (true);
     }
 
     if (w.refusesNaN)
@@ -79,8 +80,10 @@ void ParameterGuard::parameterValueChanged (int parameterIndex, float newValue)
             w.parameter.setValueNotifyingHost (last);
 }
 
-void ParameterGuard::handleAsyncUpdate()
+void ParameterGuard::timerCallback()
 {
+    if (! anyRefused.exchange (false))
+        return;
     for (auto& w : watched)
         if (w != nullptr && w->refused.exchange (false))
             w->parameter.sendValueChangedMessageToListeners (w->parameter.getValue());

@@ -13,7 +13,8 @@ namespace tamber
     at its last finite value (its default if it never had another); an infinity sets the range's
     end, as JUCE's VST3 client limits infinities to 0..1 before the plug-in sees them on most paths.
     The value the parameter kept is then told to its listeners, the host among them, from the
-    message thread, so that everyone reads what the parameter holds.
+    message thread (which looks for refused values a few times a second, so that the audio thread
+    posts nothing), so that everyone reads what the parameter holds.
 
     A float parameter refuses a NaN as it stores it: its range maps NaN to the current value. Bool
     and choice parameters store what JUCE hands them (a choice rounds NaN to its first choice), so
@@ -21,7 +22,7 @@ namespace tamber
     change; a block that reads them in between reads false or the first choice, never a NaN.
 
     Built after the parameters, destroyed before them. */
-class ParameterGuard : private juce::AudioProcessorParameter::Listener, private juce::AsyncUpdater
+class ParameterGuard : private juce::AudioProcessorParameter::Listener, private juce::Timer
 {
 public:
     explicit ParameterGuard (juce::AudioProcessor& processor);
@@ -41,8 +42,9 @@ private:
 
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
-    void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     std::vector<std::unique_ptr<Watched>> watched; // by parameter index
+    std::atomic<bool> anyRefused { false };
 };
 } // namespace tamber

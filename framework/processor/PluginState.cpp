@@ -1,5 +1,6 @@
 #include "processor/PluginState.h"
 
+#include "processor/AutoRelease.h"
 #include "processor/ProductInfo.h"
 #include "processor/StateIds.h"
 #include "processor/UntrustedXml.h"
@@ -17,10 +18,10 @@ namespace
     /** The "release" parameter of a product that also has "autoRelease"; null for other products. */
     juce::RangedAudioParameter* autoReleasedParameter (const juce::AudioProcessorValueTreeState& apvts)
     {
-        if (apvts.getParameter ("autoRelease") == nullptr)
+        if (apvts.getParameter (AutoRelease::autoReleaseId) == nullptr)
             return nullptr;
 
-        return dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter ("release"));
+        return dynamic_cast<juce::RangedAudioParameter*> (apvts.getParameter (AutoRelease::releaseId));
     }
 
     void dropUnusableValues (juce::ValueTree& tree)
@@ -57,11 +58,13 @@ namespace
     /** A saved "autoRelease" that is on brings "release" to its minimum. */
     void applyAutoRelease (juce::ValueTree& tree, const juce::RangedAudioParameter& release)
     {
-        const auto autoRelease = tree.getChildWithProperty (StateIds::id, "autoRelease");
-        auto releaseChild = tree.getChildWithProperty (StateIds::id, "release");
+        const auto autoRelease = tree.getChildWithProperty (StateIds::id, AutoRelease::autoReleaseId);
+        auto releaseChild = tree.getChildWithProperty (StateIds::id, AutoRelease::releaseId);
 
-        if (autoRelease.isValid() && releaseChild.isValid() && (double) autoRelease[StateIds::value] >= 0.5 &&
-            release.convertTo0to1 ((float) releaseChild[StateIds::value]) > 1e-4f)
+        if (autoRelease.isValid() && releaseChild.isValid() &&
+            AutoRelease::movesReleaseToMinimum (
+                (double) autoRelease[StateIds::value],
+                release.convertTo0to1 ((float) releaseChild[StateIds::value])))
             releaseChild.setProperty (StateIds::value, release.convertFrom0to1 (0.0f), nullptr);
     }
 } // namespace
@@ -72,9 +75,9 @@ juce::ValueTree createSavedTree (juce::AudioProcessorValueTreeState& apvts, cons
 
     if (const auto* release = autoReleasedParameter (apvts))
     {
-        auto child = state.getChildWithProperty (StateIds::id, "autoRelease");
+        auto child = state.getChildWithProperty (StateIds::id, AutoRelease::autoReleaseId);
         if (child.isValid())
-            child.setProperty (StateIds::value, release->getValue() <= 1e-4f ? 1.0 : 0.0, nullptr);
+            child.setProperty (StateIds::value, AutoRelease::storedFor (release->getValue()), nullptr);
     }
 
     state.appendChild (abCompare.createStateTree(), nullptr);

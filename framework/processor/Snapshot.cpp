@@ -1,5 +1,6 @@
 #include "processor/Snapshot.h"
 
+#include "processor/AutoRelease.h"
 #include "processor/StateIds.h"
 
 #include <cmath>
@@ -10,12 +11,6 @@ namespace
 {
     // Normalised moves smaller than this are not sent to the host.
     constexpr float minimumMove = 1.0e-7f;
-
-    // Products with a "release" and an "autoRelease" parameter: release at its minimum means
-    // automatic release.
-    const juce::String releaseId { "release" };
-    const juce::String autoReleaseId { "autoRelease" };
-    constexpr float releaseAtMinimum = 1.0e-4f;
 
     using Parameters = std::vector<juce::RangedAudioParameter*>;
 
@@ -64,8 +59,8 @@ namespace
 
     void addAutoReleaseTarget (const Parameters& parameters, Targets& targets)
     {
-        const auto release = indexOf (parameters, releaseId);
-        const auto autoRelease = indexOf (parameters, autoReleaseId);
+        const auto release = indexOf (parameters, AutoRelease::releaseId);
+        const auto autoRelease = indexOf (parameters, AutoRelease::autoReleaseId);
 
         if (release < 0 || autoRelease < 0)
             return;
@@ -73,7 +68,7 @@ namespace
         const auto finalValue = [&] (int index)
         { return targets[(size_t) index].value_or (parameters[(size_t) index]->getValue()); };
 
-        if (finalValue (autoRelease) >= 0.5f && finalValue (release) > releaseAtMinimum)
+        if (AutoRelease::movesReleaseToMinimum (finalValue (autoRelease), finalValue (release)))
         {
             const auto& releaseParameter = *parameters[(size_t) release];
             targets[(size_t) release] =
@@ -105,14 +100,14 @@ juce::ValueTree captureSnapshot (const juce::AudioProcessorValueTreeState& apvts
 {
     juce::ValueTree snapshot (StateIds::snapshot);
     const auto parameters = snapshotParameters (apvts);
-    const auto releaseIndex = indexOf (parameters, releaseId);
+    const auto releaseIndex = indexOf (parameters, AutoRelease::releaseId);
 
     for (const auto* parameter : parameters)
     {
         auto plain = (double) parameter->convertFrom0to1 (parameter->getValue());
 
-        if (parameter->paramID == autoReleaseId && releaseIndex >= 0)
-            plain = parameters[(size_t) releaseIndex]->getValue() <= releaseAtMinimum ? 1.0 : 0.0;
+        if (parameter->paramID == AutoRelease::autoReleaseId && releaseIndex >= 0)
+            plain = AutoRelease::storedFor (parameters[(size_t) releaseIndex]->getValue());
 
         juce::ValueTree child (StateIds::param);
         child.setProperty (StateIds::id, parameter->paramID, nullptr);
