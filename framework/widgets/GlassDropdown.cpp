@@ -16,11 +16,6 @@ namespace tamber::vesk
 {
 namespace
 {
-    float roundedWidth (const juce::Font& font, const juce::String& s)
-    {
-        return std::ceil (font.getStringWidthFloat (s));
-    }
-
     juce::Path chevron()
     {
         juce::Path path;
@@ -121,8 +116,9 @@ void GlassDropdown::paint (juce::Graphics& g)
         const auto black = isCurrentSkin (Skin::black);
         const auto numberFont = black ? condensedFont (14.0f, 3, true) : geistFont (15.12f, 3, true);
         const auto unitFont = black ? condensedFont (10.08f, 2) : geistFont (11.2896f, 2);
-        const auto needed = roundedWidth (numberFont, number) +
-                            (unit.isNotEmpty() ? roundedWidth (unitFont, unit) + 3.0f : 0.0f) + 22.4f + 4.0f;
+        const auto needed = roundedUpWidth (numberFont, number) +
+                            (unit.isNotEmpty() ? roundedUpWidth (unitFont, unit) + 3.0f : 0.0f) + 22.4f +
+                            4.0f;
         if (w >= needed)
         {
             const auto s = juce::jmin (w, 19.2f);

@@ -4,12 +4,13 @@ namespace tamber::vesk
 {
 namespace
 {
-    juce::AccessibilityActions pressAction (std::function<void()> press)
+    /** A disabled component takes no press, as it takes no click. */
+    juce::AccessibilityActions pressAction (juce::Component& component, std::function<void()> press)
     {
         return juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
-                                                       [press = std::move (press)]
+                                                       [&component, press = std::move (press)]
                                                        {
-                                                           if (press)
+                                                           if (press && component.isEnabled())
                                                                press();
                                                        });
     }
@@ -18,7 +19,8 @@ namespace
 PressHandler::PressHandler (juce::Component& componentToWrap, juce::AccessibilityRole roleToUse,
                             std::function<void()> press, std::function<juce::AccessibleState()> getStateToUse,
                             Interfaces interfacesToUse)
-    : juce::AccessibilityHandler (componentToWrap, roleToUse, pressAction (std::move (press)),
+    : juce::AccessibilityHandler (componentToWrap, roleToUse,
+                                  pressAction (componentToWrap, std::move (press)),
                                   std::move (interfacesToUse))
     , getState (std::move (getStateToUse))
 {

@@ -7,8 +7,9 @@
 
 namespace tamber::vesk
 {
-/** An accessibility handler with one press action and, optionally, a state of its own: a state
-    callback replaces the base state completely (focusable and focused are then not reported).
+/** An accessibility handler with one press action, which does nothing while the component is
+    disabled, and, optionally, a state of its own: a state callback replaces the base state completely
+    (focusable and focused are then not reported).
 */
 class PressHandler : public juce::AccessibilityHandler
 {

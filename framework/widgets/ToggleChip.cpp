@@ -216,12 +216,7 @@ void ToggleChip::paintKey (juce::Graphics& g, juce::Colour onColour, float h, fl
 std::unique_ptr<juce::AccessibilityHandler> ToggleChip::createAccessibilityHandler()
 {
     return pressHandler (
-        *this, juce::AccessibilityRole::toggleButton,
-        [this]
-        {
-            if (isEnabled())
-                toggle();
-        },
+        *this, juce::AccessibilityRole::toggleButton, [this] { toggle(); },
         [this]
         {
             auto state = juce::AccessibleState().withCheckable();

@@ -31,7 +31,7 @@ namespace
 
     bool fits (const juce::Font& font, const juce::String& text, int width)
     {
-        return width >= (int) std::ceil (font.getStringWidthFloat (text));
+        return width >= (int) roundedUpWidth (font, text);
     }
 } // namespace
 
