@@ -253,7 +253,8 @@ juce::RectangleList<int> SpectrumAnalyzer::mergedIntoFewRectangles (std::vector<
     { return area (runs[i].getUnion (runs[i + 1])) - area (runs[i]) - area (runs[i + 1]); };
 
     // The growth of merging each rectangle with the next, kept up to date as pairs merge.
-    std::vector<juce::int64> growths;
+    auto& growths = mergeGrowths;
+    growths.clear();
     for (size_t i = 0; i + 1 < runs.size(); ++i)
         growths.push_back (growth (i));
 

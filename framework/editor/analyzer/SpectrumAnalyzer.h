@@ -113,7 +113,7 @@ private:
     void takePicture (Picture& picture) const;
     void repaintChanges (const Picture& before, const Picture& now);
     /** Merges the rectangles (left to right) in place until a few are left, and lists them. */
-    static juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>>& groups);
+    juce::RectangleList<int> mergedIntoFewRectangles (std::vector<juce::Rectangle<int>>& groups);
 
     std::optional<float> hoverX;
     AnimatedValue hoverFade { 0.0f, 0.0f, 120.0f };
@@ -128,6 +128,7 @@ private:
     PaintedSettings paintedSettings;
     Picture lastPicture, picture;
     std::vector<juce::Rectangle<int>> changedGroups; // repaintChanges' groups, kept for their capacity
+    std::vector<juce::int64> mergeGrowths;           // mergedIntoFewRectangles', likewise
 
     std::optional<FrameClock> vblank;
 

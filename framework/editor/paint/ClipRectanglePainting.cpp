@@ -91,7 +91,7 @@ void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& cove
     for (const auto& band : bands)
     {
         const auto mapped = band.toFloat().transformedBy (state->toDevice);
-        if (mapped.toNearestInt().toFloat() != mapped)
+        if (! liesOnWholeUnits (mapped))
         {
             paintEachClipRectangle (g, paint);
             return;
@@ -115,7 +115,7 @@ void excludeWholePixelRectangles (juce::Graphics& g, const juce::RectangleList<i
     for (const auto& r : area)
     {
         const auto mapped = r.toFloat().transformedBy (state->toDevice);
-        if (mapped.toNearestInt().toFloat() == mapped)
+        if (liesOnWholeUnits (mapped))
             g.excludeClipRegion (r);
     }
 }
@@ -151,5 +151,10 @@ bool mapsOntoWholePixels (const juce::AffineTransform& t)
 {
     return t.mat01 == 0.0f && t.mat10 == 0.0f && isWhole (t.mat00) && isWhole (t.mat11) &&
            isWhole (t.mat02) && isWhole (t.mat12);
+}
+
+bool liesOnWholeUnits (juce::Rectangle<float> r)
+{
+    return isWhole (r.getX()) && isWhole (r.getY()) && isWhole (r.getRight()) && isWhole (r.getBottom());
 }
 } // namespace tamber

@@ -52,4 +52,7 @@ void excludeWholePixelRectangles (juce::Graphics& g, const juce::RectangleList<i
     and a whole-pixel translation.
 */
 bool mapsOntoWholePixels (const juce::AffineTransform& t);
+
+/** True when every edge of the rectangle lies on a whole unit. */
+bool liesOnWholeUnits (juce::Rectangle<float> r);
 } // namespace tamber

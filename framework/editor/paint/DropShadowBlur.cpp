@@ -89,27 +89,28 @@ namespace
             std::swap (above, current);
         }
     }
-} // namespace
 
-void blurAsDropShadow (juce::Image& singleChannel, int radius)
-{
-    const juce::Image::BitmapData bm (singleChannel, juce::Image::BitmapData::readWrite);
-    const auto repetitions = 2 * radius;
-    jassert (bm.width > 2 && bm.height > 2 && bm.pixelStride == 1);
+    /** The blur of juce::DropShadow over a single-channel image at least 3 pixels wide and high. */
+    void blurAsDropShadow (juce::Image& singleChannel, int radius)
+    {
+        const juce::Image::BitmapData bm (singleChannel, juce::Image::BitmapData::readWrite);
+        const auto repetitions = 2 * radius;
+        jassert (bm.width > 2 && bm.height > 2 && bm.pixelStride == 1);
 
-    std::vector<juce::uint8> before ((size_t) bm.width);
-    for (int y = 0; y < bm.height; ++y)
+        std::vector<juce::uint8> before ((size_t) bm.width);
+        for (int y = 0; y < bm.height; ++y)
+            for (int i = repetitions; --i >= 0;)
+            {
+                auto* row = bm.getLinePointer (y);
+                std::memcpy (before.data(), row, before.size());
+                blurRow (row, before.data(), bm.width);
+            }
+
+        std::vector<juce::uint8> above ((size_t) bm.width), current ((size_t) bm.width);
         for (int i = repetitions; --i >= 0;)
-        {
-            auto* row = bm.getLinePointer (y);
-            std::memcpy (before.data(), row, before.size());
-            blurRow (row, before.data(), bm.width);
-        }
-
-    std::vector<juce::uint8> above ((size_t) bm.width), current ((size_t) bm.width);
-    for (int i = repetitions; --i >= 0;)
-        blurColumns (bm.data, bm.width, bm.height, bm.lineStride, above, current);
-}
+            blurColumns (bm.data, bm.width, bm.height, bm.lineStride, above, current);
+    }
+} // namespace
 
 void drawDropShadow (juce::Graphics& g, const juce::DropShadow& shadow, const juce::Path& path)
 {

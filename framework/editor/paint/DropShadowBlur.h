@@ -8,7 +8,4 @@ namespace tamber
     passes of a three-pixel average along every row, then along every column) but sixteen pixels at a
     time, then drawn as JUCE draws it. */
 void drawDropShadow (juce::Graphics& g, const juce::DropShadow& shadow, const juce::Path& path);
-
-/** The blur of juce::DropShadow over a single-channel image at least 3 pixels wide and high. */
-void blurAsDropShadow (juce::Image& singleChannel, int radius);
 } // namespace tamber

@@ -19,8 +19,6 @@ namespace
         const auto tx = (int) (t.getTranslationX() * 256.0f), ty = (int) (t.getTranslationY() * 256.0f);
         return quality == juce::Graphics::lowResamplingQuality || ((tx | ty) & 224) == 0;
     }
-
-    bool isWhole (float v) { return std::floor (v) == v; }
 } // namespace
 
 PhysicalPixelCopy::PhysicalPixelCopy (int maximum)
@@ -56,9 +54,7 @@ const PhysicalPixelCopy::Placement& PhysicalPixelCopy::placementFor (const juce:
 
     // An opaque image that covers whole pixels keeps its format; one with partly covered pixels at its
     // edges needs the alpha channel to carry them.
-    const auto covers = placed.mat01 == 0.0f && placed.mat10 == 0.0f && isWhole (landed.getX()) &&
-                        isWhole (landed.getY()) && isWhole (landed.getRight()) &&
-                        isWhole (landed.getBottom());
+    const auto covers = placed.mat01 == 0.0f && placed.mat10 == 0.0f && liesOnWholeUnits (landed);
     const auto format =
         image.getFormat() == juce::Image::RGB && covers ? juce::Image::RGB : juce::Image::ARGB;
 

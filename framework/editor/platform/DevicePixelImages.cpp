@@ -6,8 +6,6 @@
 
 namespace tamber
 {
-using Regions = juce::RenderingHelpers::ClipRegions<juce::RenderingHelpers::SoftwareRendererSavedState>;
-
 bool copyOpaqueAtDevicePixel (juce::Graphics& g, const RendererState& state, const juce::Image& image,
                               juce::Point<int> devicePosition)
 {
@@ -15,8 +13,8 @@ bool copyOpaqueAtDevicePixel (juce::Graphics& g, const RendererState& state, con
     if (renderer == nullptr || ! state.target.isValid() || image.getFormat() != state.target.getFormat() ||
         image.getFormat() == juce::Image::SingleChannel || renderer->fillType.colour.getAlpha() != 0xff)
         return false;
-    const auto rectangles = deviceClipRectangles (g);
-    if (! rectangles)
+    const auto* rectangles = deviceClipRectangleList (g);
+    if (rectangles == nullptr)
         return false;
 
     const auto area = (image.getBounds() + devicePosition).getIntersection (state.target.getBounds());
@@ -39,11 +37,10 @@ bool blendAtDevicePixel (juce::Graphics& g, const RendererState& state, const ju
                          juce::Point<int> devicePosition)
 {
     const auto* renderer = softwareRendererSavedState (g);
-    const auto* list = renderer != nullptr
-                           ? dynamic_cast<const Regions::RectangleListRegion*> (renderer->clip.get())
-                           : nullptr;
-    if (list == nullptr || renderer->fillType.colour.getAlpha() != 0xff || ! state.target.isValid() ||
-        state.target.getFormat() != juce::Image::ARGB || image.getFormat() != juce::Image::ARGB)
+    const auto* rectangles = deviceClipRectangleList (g);
+    if (renderer == nullptr || rectangles == nullptr || renderer->fillType.colour.getAlpha() != 0xff ||
+        ! state.target.isValid() || state.target.getFormat() != juce::Image::ARGB ||
+        image.getFormat() != juce::Image::ARGB)
         return false;
 
     const auto area = (image.getBounds() + devicePosition).getIntersection (state.target.getBounds());
@@ -51,7 +48,7 @@ bool blendAtDevicePixel (juce::Graphics& g, const RendererState& state, const ju
     const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
     if (to.pixelStride != 4 || from.pixelStride != 4)
         return false;
-    for (const auto& r : list->clip)
+    for (const auto& r : *rectangles)
         if (const auto part = r.getIntersection (area); ! part.isEmpty())
             for (int y = part.getY(); y < part.getBottom(); ++y)
                 blendRun (reinterpret_cast<juce::PixelARGB*> (to.getPixelPointer (part.getX(), y)),

@@ -40,13 +40,20 @@ std::optional<RendererState> softwareRendererState (juce::Graphics& g)
 
 std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g)
 {
+    if (const auto* list = deviceClipRectangleList (g))
+        return *list;
+    return std::nullopt;
+}
+
+const juce::RectangleList<int>* deviceClipRectangleList (juce::Graphics& g)
+{
     using Regions = juce::RenderingHelpers::ClipRegions<SavedState>;
     const auto* state = SoftwareRendererAccess::state (g);
     if (state == nullptr || state->clip == nullptr)
-        return std::nullopt;
+        return nullptr;
     if (const auto* list = dynamic_cast<const Regions::RectangleListRegion*> (state->clip.get()))
-        return list->clip;
-    return std::nullopt;
+        return &list->clip;
+    return nullptr;
 }
 
 const SavedState* softwareRendererSavedState (juce::Graphics& g) { return SoftwareRendererAccess::state (g); }

@@ -26,6 +26,9 @@ std::optional<RendererState> softwareRendererState (juce::Graphics& g);
 */
 std::optional<juce::RectangleList<int>> deviceClipRectangles (juce::Graphics& g);
 
+/** The same list as the renderer holds it, without a copy; valid until the clip changes. */
+const juce::RectangleList<int>* deviceClipRectangleList (juce::Graphics& g);
+
 /** JUCE's own state of the software renderer painting the context, for painting as it paints; null for
     other renderers. */
 const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererSavedState (juce::Graphics& g);

@@ -349,13 +349,13 @@ void fillRectInRuns (juce::Graphics& g, juce::Rectangle<float> area)
                                                             : state->transform.transformed (area);
     if (state->fillType.isColour())
     {
-        const auto* list = dynamic_cast<const Regions::RectangleListRegion*> (state->clip.get());
-        if (list == nullptr)
+        const auto* rectangles = deviceClipRectangleList (g);
+        if (rectangles == nullptr)
         {
             g.fillRect (area);
             return;
         }
-        const FloatRectangleCover covered (list->clip, onDevice);
+        const FloatRectangleCover covered (*rectangles, onDevice);
         if (! fillInRuns (*state, covered))
             g.fillRect (area);
         return;
