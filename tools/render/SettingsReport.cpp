@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace tamber::render::settingsReport
 {
@@ -28,12 +27,7 @@ namespace
 
     /** A value the plug-in holds in single precision, to 6 significant digits: enough to tell it
         from its display, not so many that its last bits show ("120.4", not "120.39997"). */
-    juce::String sixDigits (double value)
-    {
-        char written[40];
-        std::snprintf (written, sizeof (written), "%.6g", value);
-        return written;
-    }
+    juce::String sixDigits (double value) { return TypedNumber::write (value, 6); }
 
     /** The plain value `plain`, whose normalised value is `normalised`, as the plug-in's display
         writes it, or precisely with the display after it when the display rounds it. */

@@ -60,10 +60,10 @@ TypedNumber TypedNumber::read (const juce::String& typed)
     return { true, number.getDoubleValue(), number, text.substring (i).trim() };
 }
 
-juce::String TypedNumber::write (double newValue)
+juce::String TypedNumber::write (double newValue, int significantDigits)
 {
     char written[40];
-    std::snprintf (written, sizeof (written), "%.9g", newValue);
+    std::snprintf (written, sizeof (written), "%.*g", juce::jlimit (1, 17, significantDigits), newValue);
     return written;
 }
 } // namespace tamber::render

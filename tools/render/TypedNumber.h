@@ -17,7 +17,8 @@ struct TypedNumber
 
     static TypedNumber read (const juce::String& text);
 
-    /** `newValue` written as a number the plug-in reads. */
-    static juce::String write (double newValue);
+    /** `newValue` written as a number the plug-in reads, to that many significant digits (9 tell
+        every single-precision value apart). */
+    static juce::String write (double newValue, int significantDigits = 9);
 };
 } // namespace tamber::render
