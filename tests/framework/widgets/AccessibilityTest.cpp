@@ -263,7 +263,7 @@ namespace
         knobHandler.getActions().invoke (juce::AccessibilityActionType::showMenu);
         for (auto* c : std::initializer_list<juce::Component*> { &bypass, &solo, &bands, &undo })
             press (handlerOf (*c));
-        test::pump (30); // nothing may open or arrive
+        ASSERT_TRUE (test::pumpPostedMessages()); // nothing may open or arrive
         EXPECT_EQ (test::modalComponent(), nullptr) << "no menu";
         EXPECT_EQ (compressor.plain ("b1_threshold"), -20.0f);
         EXPECT_EQ (compressor.plain ("bypass"), 0.0f);

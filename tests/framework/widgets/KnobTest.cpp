@@ -468,7 +468,7 @@ namespace
         input().doubleClick (centre());
         ASSERT_NE (knob->getTextEntry(), nullptr);
         input().click (window.at (*knob->getTextEntry(), { 5.0f, 5.0f }));
-        test::pump (30); // nothing is posted that would close it
+        ASSERT_TRUE (test::pumpPostedMessages()); // nothing is posted that would close it
         EXPECT_NE (knob->getTextEntry(), nullptr) << "a press inside the entry keeps it";
 
         knob->setEnabled (false);

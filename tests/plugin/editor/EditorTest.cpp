@@ -232,7 +232,7 @@ namespace
         EXPECT_EQ (editor->getWidth(), 2400);
         const auto after = screen->getGridCache();
         EXPECT_EQ (after.getWidth(), 2180) << "rendered once at the new scale, 2.5";
-        tamber::test::pump (100); // and no render after that
+        ASSERT_TRUE (tamber::test::pumpUntilTimersHaveRun (180)); // and no render after the 180 ms check
         EXPECT_TRUE (screen->getGridCache() == after);
         EXPECT_EQ (boundsNow(), layout);
     }

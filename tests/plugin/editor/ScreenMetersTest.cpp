@@ -263,7 +263,7 @@ namespace
             if (paintsOutside)
                 tamber::test::pumpUntil ([&] { return outside.paints > 0; });
             else
-                tamber::test::pump (60);
+                EXPECT_TRUE (tamber::test::pumpUntilTimersHaveRun (40)); // a frame of the 60 Hz frame clock
             return std::pair { outside.paints, covered.paints };
         };
 

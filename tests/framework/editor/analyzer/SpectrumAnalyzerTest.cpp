@@ -443,7 +443,7 @@ namespace
             if (paints)
                 test::pumpUntil ([&] { return analyzer.paints > 0; });
             else
-                test::pump (60);
+                EXPECT_TRUE (test::pumpUntilTimersHaveRun (40)); // a frame of the 60 Hz frame clock
             return analyzer.paints;
         };
 

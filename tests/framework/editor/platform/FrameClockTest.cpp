@@ -26,7 +26,12 @@ namespace
             EXPECT_TRUE (test::pumpUntil ([&] { return stamps.size() >= 3; }));
         }
         const auto afterClock = stamps.size();
-        test::pump (60); // frames that must not come
+        {
+            // Frames that come to another clock would have come to this one.
+            int frames = 0;
+            const FrameClock other (window, [&] (double) { ++frames; });
+            EXPECT_TRUE (test::pumpUntil ([&] { return frames >= 3; }));
+        }
         window.removeFromDesktop();
 
         ASSERT_GE (stamps.size(), 3u);
@@ -79,7 +84,9 @@ namespace
         EXPECT_TRUE (test::pumpUntil ([&] { return firstFrames >= 3 && thirdFrames >= 2; }));
         third.reset();
         const auto framesAfterEnd = thirdFrames;
-        test::pump (60); // frames that must not reach the ended clock
+        const auto firstAtEnd = firstFrames;
+        EXPECT_TRUE (test::pumpUntil ([&] { return firstFrames >= firstAtEnd + 3; }))
+            << "frames that would have reached the ended clock";
         EXPECT_EQ (thirdFrames, framesAfterEnd);
     }
 

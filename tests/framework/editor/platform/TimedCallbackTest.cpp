@@ -18,14 +18,14 @@ namespace
 
         timer.stopTimer();
         const auto stoppedAt = calls;
-        test::pump (60);
+        ASSERT_TRUE (test::pumpUntilTimersHaveRun (10));
         EXPECT_EQ (calls, stoppedAt);
 
         {
             TimedCallback shortLived ([&] { ++calls; });
             shortLived.startTimerHz (100);
         }
-        test::pump (60);
+        ASSERT_TRUE (test::pumpUntilTimersHaveRun (10));
         EXPECT_EQ (calls, stoppedAt) << "a destroyed timer calls nothing";
     }
 } // namespace

@@ -807,7 +807,7 @@ namespace
 
         input->click (at (b, { 200.0f, 5.0f }));
         input->click (centreOf (b.list));
-        pump (50); // a closing would have been posted
+        ASSERT_TRUE (pumpPostedMessages()) << "a closing would have been posted";
         ASSERT_EQ (browser(), &b) << "clicks inside keep it";
 
         openActions (b);
@@ -815,7 +815,7 @@ namespace
         input->click (outside);
         EXPECT_TRUE (pumpUntil ([] { return menuWindows().isEmpty(); }));
         EXPECT_TRUE (pumpUntil ([&] { return ! b.isMenuOpen(); }));
-        pump (50);
+        ASSERT_TRUE (pumpPostedMessages());
         ASSERT_NE (browser(), nullptr) << "the click that closes the menu keeps the browser";
 
         input->click (outside);

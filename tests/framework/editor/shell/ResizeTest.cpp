@@ -90,7 +90,7 @@ namespace
         EXPECT_FLOAT_EQ (editor->product.lastScale, 1.0f);
 
         // No correction while a button is down: past the 180 ms check, which must do nothing.
-        pump (400);
+        ASSERT_TRUE (pumpUntilTimersHaveRun (180));
         EXPECT_EQ (size(), Size (1200, 700));
 
         // The width changed more (0.25 against 0.09375): the editor asks for 1200 x 800.
@@ -179,7 +179,7 @@ namespace
 
         SizeRecorder sizes (*editor);
         frame->setSize (962, 640);
-        pump (400); // past the 250 ms check, which must do nothing
+        ASSERT_TRUE (pumpUntilTimersHaveRun (250)); // past the 250 ms check, which must do nothing
         EXPECT_TRUE (sizes.sizes.isEmpty());
 
         frame->setSize (963, 640);
@@ -188,7 +188,7 @@ namespace
 
         sizes.sizes.clear();
         editor->parentSizeChanged();
-        pump (400); // past the check, which must do nothing
+        ASSERT_TRUE (pumpUntilTimersHaveRun (250)); // past the check, which must do nothing
         EXPECT_TRUE (sizes.sizes.isEmpty()) << "not again while the parent keeps that size";
     }
 
