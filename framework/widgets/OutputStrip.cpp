@@ -211,6 +211,7 @@ void OutputStrip::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto n = (int) knobs.size();
+    preparePlate (*this, getLocalBounds(), static_cast<int> (finish ? finish() : Finish::purple), plateSeed);
 
     readoutArea = { w / 2.0f - 26.4f, 32.8f, 52.8f, 20.8f };
     const auto knobsHeight = n >= 1 ? (float) (n - 1) * 127.0f + 171.0f : 40.0f;

@@ -279,6 +279,7 @@ void OstrelPlate::resized()
 {
     // The band display computes the panel's top edge with the same call.
     panelBounds = tamber::layoutRow (getLocalBounds(), { 702.0f }, 166.0f, 18.0f).front();
+    tamber::preparePlate (*this, panelBounds, static_cast<int> (finish()), textureSeed);
 
     const auto place = [this] (juce::Component& c, Placement at)
     {

@@ -87,6 +87,7 @@ void OstrelScreen::resized()
     analyzer.setRanges (ScreenGeometry::minHz, ScreenGeometry::maxHz, geometry.getAnalyzerBottomDb(),
                         geometry.getAnalyzerTopDb());
     painter.invalidateGrid();
+    painter.prepareGrid();
 }
 
 void OstrelScreen::repaintUncovered()

@@ -45,6 +45,8 @@ OstrelProcessor::OstrelProcessor()
 
     for (int x = 0; x < numCrossovers; ++x)
         crossoverParams[x] = find<juce::AudioParameterFloat> (apvts, crossoverParameterId (x));
+
+    prepareEditorAhead();
 }
 
 OstrelProcessor::~OstrelProcessor() = default;

@@ -51,6 +51,10 @@ public:
 private:
     using Targets = std::array<float, numCrossovers>;
 
+    /** Has the message loop, when it next runs, load what the editor's first paint would otherwise
+        load. Defined with the editor, in editor/CreateEditor.cpp. */
+    static void prepareEditorAhead();
+
     /** What a block does, decided at its start from the parameters. */
     struct BlockPlan
     {

@@ -90,6 +90,21 @@ namespace
     juce::Font geistLabelFont (float size, int weight) { return geistFont (size * 1.12f, weight); }
 } // namespace
 
+void prepareFonts()
+{
+    auto& cache = FontCache::get();
+    const auto load = [] (auto& slots, const auto& files)
+    {
+        for (size_t i = 0; i < slots.size(); ++i)
+            cachedTypeface (slots[i], files[i]);
+    };
+    load (cache.geist, geistFiles);
+    load (cache.condensed, condensedFiles);
+    load (cache.inter, interFiles);
+    cachedTypeface (cache.sedgwick, sedgwickFile);
+    cachedTypeface (cache.sedgwickDisplay, sedgwickDisplayFile);
+}
+
 juce::Typeface::Ptr geistTypeface (int weight) { return geistFace (weight, false); }
 
 juce::Typeface::Ptr condensedTypeface (int weight) { return condensedFace (weight, false); }

@@ -8,6 +8,11 @@
 
 namespace tamber
 {
+/** Loads every embedded typeface now (and with the first, JUCE's list of the system's fonts, which it
+    reads on first use), so that an editor's first paint does not. Message thread.
+*/
+void prepareFonts();
+
 /** Geist at the weight (0 Regular, 1 Medium, 2 SemiBold, 3 Bold, 4 ExtraBold). */
 juce::Typeface::Ptr geistTypeface (int weight);
 

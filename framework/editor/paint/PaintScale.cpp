@@ -19,6 +19,17 @@ float stablePaintScale (juce::Graphics& g, const juce::Component& component, flo
     return juce::jlimit (minimum, maximum, editor->paintScale);
 }
 
+float expectedPaintScale (const juce::Component& component, float minimum, float maximum)
+{
+    const auto* peer = component.getPeer();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto displayScale = peer != nullptr      ? (float) peer->getPlatformScaleFactor()
+                              : display != nullptr ? (float) display->scale
+                                                   : 1.0f;
+    return juce::jlimit (minimum, maximum,
+                         juce::Component::getApproximateScaleFactorForComponent (&component) * displayScale);
+}
+
 namespace
 {
     juce::AffineTransform snapTransform (const juce::Component& component, juce::Point<float> position,

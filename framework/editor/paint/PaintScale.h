@@ -12,6 +12,11 @@ namespace tamber
 */
 float stablePaintScale (juce::Graphics& g, const juce::Component& component, float minimum, float maximum);
 
+/** The scale stablePaintScale will most likely give when the component is painted, from its and its
+    parents' transforms and the display's scale, clamped the same way; for what is rendered ahead.
+*/
+float expectedPaintScale (const juce::Component& component, float minimum, float maximum);
+
 /** Draws an image rendered at the scale so that its pixels land on physical pixels, its top-left at
     the position (in the component's coordinates).
 */

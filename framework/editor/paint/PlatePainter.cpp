@@ -3,6 +3,7 @@
 #include "editor/paint/DropShadowBlur.h"
 #include "editor/paint/NoiseGrid.h"
 #include "editor/paint/PaintScale.h"
+#include "editor/platform/BackgroundRenders.h"
 #include "editor/platform/ShutdownOwned.h"
 
 #include <cmath>
@@ -290,8 +291,15 @@ namespace
         g.fillEllipse (spot.x - 250.0f, spot.y - 250.0f, 500.0f, 500.0f);
     }
 
+    /** The inner face's size in design units of a plate of w x h component pixels. */
+    juce::Point<float> innerSize (int w, int h)
+    {
+        return { juce::jmax ((float) w / designUnit - 6.0f, 0.0f),
+                 juce::jmax ((float) h / designUnit - 6.0f, 0.0f) };
+    }
+
     void paintInnerFace (juce::Graphics& g, const juce::AffineTransform& designToImage, const GlassColours& t,
-                         int finish, PlateRandom& random, float s, float iw, float ih, float chamfer,
+                         int finish, const juce::Image& texture, float s, float iw, float ih, float chamfer,
                          juce::Point<float> light)
     {
         const juce::Rectangle<float> face (3.0f, 3.0f, iw, ih);
@@ -300,9 +308,6 @@ namespace
 
         // Texture, stretched over the face and once more unscaled at whole image pixels.
         const auto k = designUnit * s;
-        juce::Image texture (juce::Image::RGB, juce::jmax (1, juce::roundToInt (k * iw)),
-                             juce::jmax (1, juce::roundToInt (k * ih)), false);
-        paintPlateTexture (texture, iw, ih, k, finish, random);
         if (face.isEmpty())
             return;
 
@@ -385,12 +390,23 @@ void paintPlateTexture (juce::Image& image, float iw, float ih, float k, int fin
         paintFinalShading (g, t, face);
 }
 
-juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::Point<float> light, float c)
+juce::Image paintPlateFaceTexture (int w, int h, float s, int finish, int seed)
+{
+    const auto inner = innerSize (w, h);
+    const auto k = designUnit * s;
+    juce::Image texture (juce::Image::RGB, juce::jmax (1, juce::roundToInt (k * inner.x)),
+                         juce::jmax (1, juce::roundToInt (k * inner.y)), false);
+    PlateRandom random (seed);
+    paintPlateTexture (texture, inner.x, inner.y, k, finish, random);
+    return texture;
+}
+
+juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::Point<float> light, float c,
+                            const PreparedImage* texture)
 {
     const auto wd = (float) w / designUnit;
     const auto hd = (float) h / designUnit;
     const auto& t = glassColours (finish);
-    PlateRandom random (seed);
 
     juce::Image image (juce::Image::ARGB,
                        juce::jmax (1, juce::roundToInt ((float) (w + 2 * shadowMargin) * s)),
@@ -423,8 +439,10 @@ juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::P
     g.fillPath (polygon (
         { { wd, hd - c }, { wd - c, hd }, { wd - c - bevel, hd - bevel }, { wd - bevel, hd - c - bevel } }));
 
-    paintInnerFace (g, designToImage, t, finish, random, s, juce::jmax (wd - 6.0f, 0.0f),
-                    juce::jmax (hd - 6.0f, 0.0f), c, light);
+    const auto inner = innerSize (w, h);
+    paintInnerFace (g, designToImage, t, finish,
+                    texture != nullptr ? texture->get() : paintPlateFaceTexture (w, h, s, finish, seed), s,
+                    inner.x, inner.y, c, light);
 
     paintScrew (g, { 14.0f, 14.0f }, 0, t);
     paintScrew (g, { wd - 14.0f, 14.0f }, 1, t);
@@ -436,24 +454,29 @@ juce::Image paintPlateBody (int w, int h, float s, int finish, int seed, juce::P
 namespace
 {
     /** Plate images rendered in this process, so that an editor opened again, or another instance's,
-        draws its plates without rendering them. Emptied as a whole when a new one would make more
-        than a few. Message thread only. */
+        draws its plates without rendering them; a plate prepared ahead is rendered on a worker thread.
+        Emptied as a whole when a new one would make more than a few. Message thread only. */
     class RenderedPlates
     {
     public:
         juce::Image get (int w, int h, float s, int finish, int seed)
         {
-            for (const auto& p : plates)
-                if (p.w == w && p.h == h && p.s == s && p.finish == finish && p.seed == seed)
-                    return p.image;
+            if (const auto* plate = find (w, h, s, finish, seed))
+                return plate->image.get();
+            return add (w, h, s, finish, seed, PreparedImage::of (render (w, h, s, finish, seed, nullptr)))
+                .get();
+        }
 
-            constexpr size_t maximumPlates = 8;
-            if (plates.size() >= maximumPlates)
-                plates.clear();
-            const auto image =
-                paintPlateBody (w, h, s, finish, seed, { 0.3f * (float) w, 6.4f }, w >= 120 ? 18.0f : 12.0f);
-            plates.push_back ({ w, h, s, finish, seed, image });
-            return image;
+        void prepare (int w, int h, float s, int finish, int seed)
+        {
+            if (find (w, h, s, finish, seed) != nullptr)
+                return;
+
+            // The face's texture on a worker of its own, while the body's shadows are rendered.
+            const auto texture =
+                BackgroundRenders::start ([=] { return paintPlateFaceTexture (w, h, s, finish, seed); });
+            add (w, h, s, finish, seed,
+                 BackgroundRenders::start ([=] { return render (w, h, s, finish, seed, &texture); }));
         }
 
     private:
@@ -462,11 +485,42 @@ namespace
             int w, h;
             float s;
             int finish, seed;
-            juce::Image image;
+            PreparedImage image;
         };
+
+        static juce::Image render (int w, int h, float s, int finish, int seed, const PreparedImage* texture)
+        {
+            return paintPlateBody (w, h, s, finish, seed, { 0.3f * (float) w, 6.4f },
+                                   w >= 120 ? 18.0f : 12.0f, texture);
+        }
+
+        const Plate* find (int w, int h, float s, int finish, int seed) const
+        {
+            for (const auto& p : plates)
+                if (p.w == w && p.h == h && p.s == s && p.finish == finish && p.seed == seed)
+                    return &p;
+            return nullptr;
+        }
+
+        const PreparedImage& add (int w, int h, float s, int finish, int seed, PreparedImage image)
+        {
+            constexpr size_t maximumPlates = 8;
+            if (plates.size() >= maximumPlates)
+                plates.clear();
+            plates.push_back ({ w, h, s, finish, seed, std::move (image) });
+            return plates.back().image;
+        }
+
         std::vector<Plate> plates;
     };
 } // namespace
+
+void preparePlate (const juce::Component& component, juce::Rectangle<int> b, int finish, int seed)
+{
+    if (! component.isShowing() && ! component.getLocalBounds().isEmpty() && ! b.isEmpty())
+        ShutdownOwned<RenderedPlates>::get().prepare (
+            b.getWidth(), b.getHeight(), expectedPaintScale (component, 2.0f, 4.0f), finish, seed);
+}
 
 void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& component,
                 juce::Rectangle<int> b, int finish, int seed)

@@ -3,6 +3,7 @@
 #include "editor/paint/GlassColours.h"
 #include "editor/paint/PlateCache.h"
 #include "editor/paint/PlateRandom.h"
+#include "editor/platform/BackgroundRenders.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,11 +19,20 @@ namespace tamber
 void drawPlate (PlateCache& cache, juce::Graphics& g, const juce::Component& component,
                 juce::Rectangle<int> bounds, int finish, int seed);
 
+/** For a component not yet showing (an editor being built), starts rendering on a worker thread the
+    plate drawPlate will draw for the bounds, so that the first paint finds it ready.
+*/
+void preparePlate (const juce::Component& component, juce::Rectangle<int> bounds, int finish, int seed);
+
 /** The whole plate image for a plate of width x height component pixels at the scale (image pixels per
     component pixel), with the light centre in component pixels and the chamfer in design units.
 */
 juce::Image paintPlateBody (int width, int height, float scale, int finish, int seed,
-                            juce::Point<float> lightCentre, float chamfer);
+                            juce::Point<float> lightCentre, float chamfer,
+                            const PreparedImage* faceTexture = nullptr);
+
+/** The texture paintPlateBody stretches over the plate's inner face (when not given it). */
+juce::Image paintPlateFaceTexture (int width, int height, float scale, int finish, int seed);
 
 /** Fills the image with the inner face of innerWidth x innerHeight design units at pixelsPerUnit. */
 void paintPlateTexture (juce::Image& image, float innerWidth, float innerHeight, float pixelsPerUnit,

@@ -11,12 +11,14 @@
 #include "editor/paint/Skins.h"
 #include "editor/paint/TextPainters.h"
 #include "editor/paint/TextTransforms.h"
+#include "editor/platform/BackgroundRenders.h"
 #include "editor/platform/RunFills.h"
 #include "editor/platform/ShutdownOwned.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace ostrel
 {
@@ -47,6 +49,24 @@ namespace
         juce::uint32 bits;
         std::memcpy (&bits, &v, sizeof (bits));
         return juce::String::toHexString ((int) bits);
+    }
+
+    juce::Point<int> backdropSize (juce::Rectangle<float> plotArea, float scale)
+    {
+        return { juce::jmax (1, juce::roundToInt (plotArea.getWidth() * scale)),
+                 juce::jmax (1, juce::roundToInt (plotArea.getHeight() * scale)) };
+    }
+
+    /** A grid image of the plot area at the scale with the rings backdrop painted: what the grid's
+        guides and labels are painted over. Touches nothing else, so it may run on a worker thread. */
+    juce::Image renderBackdrop (juce::Rectangle<float> plotArea, float scale)
+    {
+        const auto size = backdropSize (plotArea, scale);
+        juce::Image image (juce::Image::RGB, size.x, size.y, false);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        tamber::paintRingsBackdrop (g, plotArea);
+        return image;
     }
 
     /** Grids rendered in this process, by key, with their copies at the device's pixels: a band display
@@ -103,15 +123,13 @@ void ScreenPainter::paint (juce::Graphics& g)
     if (inputs != gridInputs || gridCacheKey.isEmpty())
     {
         gridInputs = inputs;
-        gridKey = juce::String (inputs.width) + "x" + juce::String (inputs.height) + "@" +
-                  juce::String (scale, 2) + "/" + juce::String (inputs.range, 1);
+        gridKey = gridKeyFor (inputs);
         baseKey = {};
     }
     const auto& key = gridKey;
     if (key != gridCacheKey || ! gridCache.isValid())
     {
-        // Its labels take the skin's font.
-        const auto renderedKey = key + "/" + juce::String (tamber::currentPalette().skin);
+        const auto renderedKey = renderedGridKey (key);
         auto& rendered = tamber::ShutdownOwned<RenderedGrids>::get();
         if (const auto* grid = rendered.find (renderedKey))
         {
@@ -149,15 +167,55 @@ void ScreenPainter::paint (juce::Graphics& g)
                });
 }
 
+juce::String ScreenPainter::gridKeyFor (const GridInputs& inputs)
+{
+    return juce::String (inputs.width) + "x" + juce::String (inputs.height) + "@" +
+           juce::String (inputs.scale, 2) + "/" + juce::String (inputs.range, 1);
+}
+
+juce::String ScreenPainter::renderedGridKey (const juce::String& gridKey)
+{
+    // Its labels take the skin's font.
+    return gridKey + "/" + juce::String (tamber::currentPalette().skin);
+}
+
+void ScreenPainter::prepareGrid()
+{
+    if (screen.isShowing() || screen.getLocalBounds().isEmpty())
+        return;
+
+    const auto scale = tamber::expectedPaintScale (screen, 2.0f, 4.0f);
+    const GridInputs inputs { screen.getWidth(), screen.getHeight(), scale, tamber::getAnalyzerRange() };
+    if (tamber::ShutdownOwned<RenderedGrids>::get().find (renderedGridKey (gridKeyFor (inputs))) != nullptr)
+        return;
+
+    const auto area = geometry.getPlotArea();
+    const auto size = backdropSize (area, scale);
+    if (preparedBackdrop.image.isValid() && preparedBackdrop.width == size.x &&
+        preparedBackdrop.height == size.y && preparedBackdrop.scale == scale)
+        return;
+    preparedBackdrop = { size.x, size.y, scale,
+                         tamber::BackgroundRenders::start ([area, scale]
+                                                           { return renderBackdrop (area, scale); }) };
+}
+
+juce::Image ScreenPainter::takeBackdrop (float scale)
+{
+    const auto area = geometry.getPlotArea();
+    const auto size = backdropSize (area, scale);
+    auto prepared = std::exchange (preparedBackdrop, {});
+    if (prepared.image.isValid() && prepared.width == size.x && prepared.height == size.y &&
+        prepared.scale == scale)
+        return prepared.image.get();
+    return renderBackdrop (area, scale);
+}
+
 void ScreenPainter::paintGrid (float scale)
 {
     const auto plotW = geometry.getPlotArea().getWidth(), plotH = geometry.getPlotArea().getHeight();
-    gridCache = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt (plotW * scale)),
-                             juce::jmax (1, juce::roundToInt (plotH * scale)), false);
+    gridCache = takeBackdrop (scale);
     juce::Graphics g (gridCache);
     g.addTransform (juce::AffineTransform::scale (scale));
-
-    tamber::paintRingsBackdrop (g, geometry.getPlotArea());
 
     for (const auto f : { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f })
     {

@@ -2,6 +2,7 @@
 
 #include "editor/paint/DeviceLayer.h"
 #include "editor/paint/PhysicalPixelCopy.h"
+#include "editor/platform/BackgroundRenders.h"
 #include "editor/screen/HandleInteraction.h"
 #include "editor/screen/LabelFonts.h"
 #include "editor/screen/ScreenGeometry.h"
@@ -33,10 +34,17 @@ public:
 
     /** Renders the grid again at the next paint. */
     void invalidateGrid() { gridCacheKey = {}; }
+    /** While the screen is not yet showing, starts rendering the grid's backdrop on a worker thread for
+        the size it has now, unless this process has that grid already. */
+    void prepareGrid();
     const juce::Image& getGridCache() const { return gridCache; }
 
 private:
     void paintGrid (float scale);
+    /** The grid image with its backdrop: the one prepared for the scale and size, else rendered now. */
+    juce::Image takeBackdrop (float scale);
+    /** The key of the grid rendered in this process for the inputs and the current skin. */
+    static juce::String renderedGridKey (const juce::String& gridKey);
     /** The bands other than the selected one, darkened. */
     void paintDimming (juce::Graphics& g);
     void paintBandLabels (juce::Graphics& g);
@@ -64,9 +72,19 @@ private:
                    range != other.range;
         }
     };
+    static juce::String gridKeyFor (const GridInputs& inputs);
+
+    /** The grid's backdrop rendered ahead, and what for. */
+    struct PreparedBackdrop
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        tamber::PreparedImage image;
+    };
 
     juce::Image gridCache;
     juce::String gridCacheKey;
+    PreparedBackdrop preparedBackdrop;
     GridInputs gridInputs;
     juce::String gridKey, baseKey;
     float baseLeft = 0.0f, baseRight = 0.0f;
