@@ -51,18 +51,12 @@ namespace
         return juce::String::toHexString ((int) bits);
     }
 
-    juce::Point<int> backdropSize (juce::Rectangle<float> plotArea, float scale)
-    {
-        return { juce::jmax (1, juce::roundToInt (plotArea.getWidth() * scale)),
-                 juce::jmax (1, juce::roundToInt (plotArea.getHeight() * scale)) };
-    }
-
     /** A grid image of the plot area at the scale with the rings backdrop painted: what the grid's
         guides and labels are painted over. Touches nothing else, so it may run on a worker thread. */
     juce::Image renderBackdrop (juce::Rectangle<float> plotArea, float scale)
     {
-        const auto size = backdropSize (plotArea, scale);
-        juce::Image image (juce::Image::RGB, size.x, size.y, false);
+        juce::Image image (juce::Image::RGB, juce::jmax (1, juce::roundToInt (plotArea.getWidth() * scale)),
+                           juce::jmax (1, juce::roundToInt (plotArea.getHeight() * scale)), false);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         tamber::paintRingsBackdrop (g, plotArea);
@@ -190,24 +184,17 @@ void ScreenPainter::prepareGrid()
         return;
 
     const auto area = geometry.getPlotArea();
-    const auto size = backdropSize (area, scale);
-    if (preparedBackdrop.image.isValid() && preparedBackdrop.width == size.x &&
-        preparedBackdrop.height == size.y && preparedBackdrop.scale == scale)
-        return;
-    preparedBackdrop = { size.x, size.y, scale,
-                         tamber::BackgroundRenders::start ([area, scale]
-                                                           { return renderBackdrop (area, scale); }) };
+    if (! preparedBackdrop.isFor (area, scale))
+        preparedBackdrop = { area, scale,
+                             tamber::BackgroundRenders::start ([area, scale]
+                                                               { return renderBackdrop (area, scale); }) };
 }
 
 juce::Image ScreenPainter::takeBackdrop (float scale)
 {
     const auto area = geometry.getPlotArea();
-    const auto size = backdropSize (area, scale);
-    auto prepared = std::exchange (preparedBackdrop, {});
-    if (prepared.image.isValid() && prepared.width == size.x && prepared.height == size.y &&
-        prepared.scale == scale)
-        return prepared.image.get();
-    return renderBackdrop (area, scale);
+    const auto prepared = std::exchange (preparedBackdrop, {});
+    return prepared.isFor (area, scale) ? prepared.image.get() : renderBackdrop (area, scale);
 }
 
 void ScreenPainter::paintGrid (float scale)

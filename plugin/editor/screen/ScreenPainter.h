@@ -77,9 +77,14 @@ private:
     /** The grid's backdrop rendered ahead, and what for. */
     struct PreparedBackdrop
     {
-        int width = 0, height = 0;
+        juce::Rectangle<float> area; // the plot area
         float scale = 0.0f;
         tamber::PreparedImage image;
+
+        bool isFor (juce::Rectangle<float> plotArea, float paintScale) const
+        {
+            return image.isValid() && area == plotArea && scale == paintScale;
+        }
     };
 
     juce::Image gridCache;
