@@ -237,6 +237,10 @@ void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now
 
     auto area = mergedIntoFewRectangles (groups);
     area.subtract (coveredArea);
+    // The list keeps overlapping rectangles as disjoint pieces, often thin and tall, and each piece is
+    // painted by itself, its edge tables spanning its rows: merged where they line up, the same area
+    // takes fewer and shorter pieces.
+    area.consolidate();
     for (const auto& r : area)
         repaint (r);
 }
