@@ -222,17 +222,22 @@ void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now
         if (! changed)
             continue;
 
-        // The filled outline runs down to the bottom at both ends.
-        if (first == 0 || last == numPoints - 1)
-            bottom = h + curveOvershoot;
         const auto left = first == 0 ? 0.0f : 2.0f * (float) first + 1.0f;
         const auto right = 2.0f * (float) last + 1.0f;
-        const auto r = juce::Rectangle<float>::leftTopRightBottom (left - margin, top - margin,
-                                                                   right + margin, bottom + margin)
-                           .getSmallestIntegerContainer()
-                           .getIntersection (getLocalBounds());
-        if (! r.isEmpty())
-            groups.push_back (r);
+        const auto add = [&] (float l, float t, float r, float b)
+        {
+            const auto area = juce::Rectangle<float>::leftTopRightBottom (l, t, r, b)
+                                  .getSmallestIntegerContainer()
+                                  .getIntersection (getLocalBounds());
+            if (! area.isEmpty())
+                groups.push_back (area);
+        };
+        add (left - margin, top - margin, right + margin, bottom + margin);
+
+        // The fill closes from the last point down to the bottom right corner: that edge moves with the
+        // point in the columns it crosses, all the way down.
+        if (last == numPoints - 1)
+            add (right - 2.0f, top - margin, (float) getWidth(), h + curveOvershoot + margin);
     }
 
     auto area = mergedIntoFewRectangles (groups);

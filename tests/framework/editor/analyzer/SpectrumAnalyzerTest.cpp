@@ -2,6 +2,7 @@
 #include "editor/analyzer/SpectrumAnalyzer.h"
 #include "editor/analyzer/AnalyzerSettings.h"
 #include "editor/paint/Skins.h"
+#include "editor/platform/RendererState.h"
 
 #include "PeerInput.h"
 #include "Signals.h"
@@ -413,6 +414,88 @@ namespace
         int paints = 0;
         juce::Rectangle<int> painted;
     };
+
+    /** Records what its paints covered, in its own coordinates. */
+    struct RecordingAnalyzer : SpectrumAnalyzer
+    {
+        using SpectrumAnalyzer::SpectrumAnalyzer;
+
+        void paint (juce::Graphics& g) override
+        {
+            const auto state = softwareRendererState (g);
+            const auto clip = deviceClipRectangles (g);
+            if (state && clip)
+                for (const auto& r : *clip)
+                    painted.add (
+                        r.toFloat().transformedBy (state->toDevice.inverted()).getSmallestIntegerContainer());
+            ++paints;
+            SpectrumAnalyzer::paint (g);
+        }
+
+        int paints = 0;
+        juce::RectangleList<int> painted;
+    };
+
+    TEST_F (SpectrumAnalyzerTest, EachFrameRepaintsEveryPixelTheCurvesChanged)
+    {
+        // Two noisy curves at different levels, a window with part of it covered; after each frame the
+        // whole picture, painted afresh, differs from the one before only where the frame repainted.
+        AnalyzerFifo pre, post;
+        pre.sampleRate = post.sampleRate = 48000.0;
+        RecordingAnalyzer analyzer (&pre, &post);
+        analyzer.setShowGrid (false);
+        analyzer.setBounds (40, 40, 872, 556);
+        analyzer.coveredArea.add ({ 100, 420, 600, 136 });
+        test::OnDesktop shown (analyzer);
+
+        test::PinkNoise loud (3);
+        test::WhiteNoise quiet (0.01, 4);
+        const auto push = [] (AnalyzerFifo& fifo, test::Signal& signal)
+        {
+            juce::AudioBuffer<float> block (1, 800);
+            for (int i = 0; i < 800; ++i)
+                block.setSample (0, i, signal.next());
+            fifo.push (block);
+        };
+        auto time = juce::Time::getMillisecondCounterHiRes() * 0.001 + 1.0;
+        const auto frame = [&]
+        {
+            push (pre, loud);
+            push (post, quiet);
+            analyzer.onFrame (time += 1.0 / 60.0);
+        };
+        ASSERT_TRUE (test::pumpUntil ([&] { return analyzer.isShowing() && analyzer.paints > 0; }));
+        for (int f = 0; f < 120; ++f)
+            frame();
+        ASSERT_TRUE (
+            test::pumpUntil ([&] { return analyzer.getPostReader().getEngine().getAlive() >= 1.0f; }));
+
+        for (int f = 0; f < 12; ++f)
+        {
+            const auto before = test::snapshot (analyzer, 1.0f);
+            analyzer.paints = 0;
+            analyzer.painted.clear();
+            frame();
+            ASSERT_TRUE (test::pumpUntil ([&] { return analyzer.paints > 0; }));
+            const auto repainted = analyzer.painted; // before the snapshot's own paint
+            const auto after = test::snapshot (analyzer, 1.0f);
+
+            const juce::Image::BitmapData a (before, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (after, juce::Image::BitmapData::readOnly);
+            int changed = 0, stale = 0;
+            for (int y = 0; y < before.getHeight(); ++y)
+                for (int x = 0; x < before.getWidth(); ++x)
+                    if (a.getPixelColour (x, y) != b.getPixelColour (x, y))
+                    {
+                        ++changed;
+                        if (! repainted.containsPoint ({ x, y }) &&
+                            ! analyzer.coveredArea.containsPoint ({ x, y }))
+                            ++stale;
+                    }
+            EXPECT_GT (changed, 1000) << "frame " << f;
+            EXPECT_EQ (stale, 0) << "frame " << f << ", " << changed << " pixels changed";
+        }
+    }
 
     TEST_F (SpectrumAnalyzerTest, RepaintsOnlyWhileACurveMovesAndNeverTheCoveredArea)
     {
