@@ -191,9 +191,10 @@ void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now
 
     // A point's level moves the curve's segments to its neighbours (2 px on either side), the fill
     // between the old and the new line and the stroke around both; a mitred joint reaches less than
-    // 5 px beyond a point, antialiasing one more. Points are taken in groups of four.
+    // 5 px beyond a point (JUCE bevels a mitre longer than three stroke widths), antialiasing one more.
+    // Points are taken in groups of four.
     constexpr int groupSize = 4;
-    constexpr float margin = 8.0f;
+    constexpr float margin = 6.0f;
     const auto h = (float) getHeight();
     const auto y = [&] (float db) { return juce::jlimit (0.0f, h + curveOvershoot, yForDb (db)); };
     const auto hoverChanged = now.hover != before.hover;

@@ -438,8 +438,10 @@ namespace
 
     TEST_F (SpectrumAnalyzerTest, EachFrameRepaintsEveryPixelTheCurvesChanged)
     {
-        // Two noisy curves at different levels, a window with part of it covered; after each frame the
-        // whole picture, painted afresh, differs from the one before only where the frame repainted.
+        // Two noisy curves at different levels, the quiet one with tones whose sharp peaks rise and fall
+        // (the stroke's mitred joints reach furthest there), a window with part of it covered; after each
+        // frame the whole picture, painted afresh, differs from the one before only where the frame
+        // repainted.
         AnalyzerFifo pre, post;
         pre.sampleRate = post.sampleRate = 48000.0;
         RecordingAnalyzer analyzer (&pre, &post);
@@ -449,7 +451,10 @@ namespace
         test::OnDesktop shown (analyzer);
 
         test::PinkNoise loud (3);
-        test::WhiteNoise quiet (0.01, 4);
+        test::WhiteNoise hiss (0.002, 4);
+        test::Sine lowTone (48000.0, 300.0, 0.3), highTone (48000.0, 3000.0, 0.3);
+        test::Sum tones (lowTone, highTone), quiet (hiss, tones);
+        auto loudTones = false;
         const auto push = [] (AnalyzerFifo& fifo, test::Signal& signal)
         {
             juce::AudioBuffer<float> block (1, 800);
@@ -461,6 +466,10 @@ namespace
         const auto frame = [&]
         {
             push (pre, loud);
+            // The tones jump by 20 dB from one frame to the next.
+            loudTones = ! loudTones;
+            lowTone = test::Sine (48000.0, 300.0, loudTones ? 0.3 : 0.03);
+            highTone = test::Sine (48000.0, 3000.0, loudTones ? 0.3 : 0.03);
             push (post, quiet);
             analyzer.onFrame (time += 1.0 / 60.0);
         };
