@@ -156,12 +156,11 @@ void SpectrumAnalyzer::onFrame (double timestampSeconds)
 
 void SpectrumAnalyzer::takePicture (Picture& p) const
 {
-    const auto& preEngine = preReader.getEngine();
-    const auto& postEngine = postReader.getEngine();
+    const auto alphas = shownAlphas();
     p.preShown = isPreShown();
     p.postShown = isPostShown();
-    p.preAlive = p.preShown ? preEngine.getAlive() : 0.0f;
-    p.postAlive = p.postShown ? postEngine.getAlive() : 0.0f;
+    p.preAlive = alphas.pre;
+    p.postAlive = alphas.post;
 
     const auto assign = [] (std::vector<float>& levels, bool drawn, const std::vector<float>& source)
     {
@@ -170,14 +169,22 @@ void SpectrumAnalyzer::takePicture (Picture& p) const
         else
             levels.clear();
     };
-    assign (p.pre, p.preAlive > 0.0f, preEngine.getCurve());
-    assign (p.post, p.postAlive > 0.0f, postEngine.getCurve());
+    assign (p.pre, p.preAlive > 0.0f, preReader.getEngine().getCurve());
+    assign (p.post, p.postAlive > 0.0f, postReader.getEngine().getCurve());
+    p.hover = alphas.hovered ? hoverFade.current : 0.0f;
+    assign (p.peak, alphas.hovered, hoverEngine().getPeakCurve());
+}
 
-    const auto& hoverEngine = p.postShown ? postEngine : preEngine;
-    const auto hovered =
-        hoverFade.current > 0.001f && (p.preShown || p.postShown) && hoverEngine.getAlive() > 0.0f;
-    p.hover = hovered ? hoverFade.current : 0.0f;
-    assign (p.peak, hovered, hoverEngine.getPeakCurve());
+const SpectrumEngine& SpectrumAnalyzer::hoverEngine() const
+{
+    return (isPostShown() ? postReader : preReader).getEngine();
+}
+
+SpectrumAnalyzer::CurveAlphas SpectrumAnalyzer::shownAlphas() const
+{
+    const auto pre = isPreShown(), post = isPostShown();
+    return { pre ? preReader.getEngine().getAlive() : 0.0f, post ? postReader.getEngine().getAlive() : 0.0f,
+             hoverFade.current > 0.001f && (pre || post) && hoverEngine().getAlive() > 0.0f };
 }
 
 void SpectrumAnalyzer::repaintChanges (const Picture& before, const Picture& now)
@@ -360,11 +367,7 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     if (showGrid)
         paintGrid (g);
 
-    const auto pre = isPreShown(), post = isPostShown();
-    const auto& hoverEngine = (post ? postReader : preReader).getEngine();
-    const CurveAlphas alphas { pre ? preReader.getEngine().getAlive() : 0.0f,
-                               post ? postReader.getEngine().getAlive() : 0.0f,
-                               hoverFade.current > 0.001f && (pre || post) && hoverEngine.getAlive() > 0.0f };
+    const auto alphas = shownAlphas();
     if (alphas.pre <= 0.0f && alphas.post <= 0.0f && ! alphas.hovered)
         return;
 
@@ -380,7 +383,7 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
 {
     const auto from = (float) area.getX(), to = (float) area.getRight();
     const auto post = isPostShown();
-    const auto& hoverEngine = (post ? postReader : preReader).getEngine();
+    const auto& hovered = hoverEngine();
 
     // An area above the curves (a meter's repaint over them) has nothing of them to paint: no stroke
     // reaches 8 px above its highest point.
@@ -389,7 +392,7 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
     if ((float) area.getBottom() + 8.0f <
         juce::jmin (highest (preReader.getEngine().getCurve(), alphas.pre > 0.0f),
                     highest (postReader.getEngine().getCurve(), alphas.post > 0.0f),
-                    highest (hoverEngine.getPeakCurve(), alphas.hovered)))
+                    highest (hovered.getPeakCurve(), alphas.hovered)))
         return;
 
     const auto& palette = screenPalette();
@@ -412,8 +415,8 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
 
     if (alphas.hovered)
     {
-        g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hoverEngine.getAlive()));
-        fillPathInRuns (g, curveOutline (g, hoverEngine.getPeakCurve(), 1.0f, from, to));
+        g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hovered.getAlive()));
+        fillPathInRuns (g, curveOutline (g, hovered.getPeakCurve(), 1.0f, from, to));
     }
 }
 

@@ -96,6 +96,10 @@ private:
         bool hovered = false;
     };
 
+    /** How strongly the curves and the hover line show now. */
+    CurveAlphas shownAlphas() const;
+    /** The engine whose peaks the hover line follows: the post curve's when it is shown. */
+    const SpectrumEngine& hoverEngine() const;
     /** The curves' parts that reach the area, in the clip of that area. */
     void paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas) const;
     /** The curve of the signal shown in front: a gradient under it, an outline of the accent along it. */

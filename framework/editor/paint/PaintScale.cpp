@@ -30,6 +30,11 @@ float expectedPaintScale (const juce::Component& component, float minimum, float
                          juce::Component::getApproximateScaleFactorForComponent (&component) * displayScale);
 }
 
+bool isAwaitingFirstPaint (const juce::Component& component)
+{
+    return ! component.isShowing() && ! component.getLocalBounds().isEmpty();
+}
+
 namespace
 {
     juce::AffineTransform snapTransform (const juce::Component& component, juce::Point<float> position,

@@ -17,6 +17,11 @@ float stablePaintScale (juce::Graphics& g, const juce::Component& component, flo
 */
 float expectedPaintScale (const juce::Component& component, float minimum, float maximum);
 
+/** Whether what the component will paint is worth rendering ahead: it has a size and is not showing
+    yet (an editor being built), so its first paint is still to come.
+*/
+bool isAwaitingFirstPaint (const juce::Component& component);
+
 /** Draws an image rendered at the scale so that its pixels land on physical pixels, its top-left at
     the position (in the component's coordinates).
 */

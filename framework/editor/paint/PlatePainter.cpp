@@ -517,7 +517,7 @@ namespace
 
 void preparePlate (const juce::Component& component, juce::Rectangle<int> b, int finish, int seed)
 {
-    if (! component.isShowing() && ! component.getLocalBounds().isEmpty() && ! b.isEmpty())
+    if (isAwaitingFirstPaint (component) && ! b.isEmpty())
         ShutdownOwned<RenderedPlates>::get().prepare (
             b.getWidth(), b.getHeight(), expectedPaintScale (component, 2.0f, 4.0f), finish, seed);
 }

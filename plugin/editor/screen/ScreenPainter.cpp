@@ -175,7 +175,7 @@ juce::String ScreenPainter::renderedGridKey (const juce::String& gridKey)
 
 void ScreenPainter::prepareGrid()
 {
-    if (screen.isShowing() || screen.getLocalBounds().isEmpty())
+    if (! tamber::isAwaitingFirstPaint (screen))
         return;
 
     const auto scale = tamber::expectedPaintScale (screen, 2.0f, 4.0f);
