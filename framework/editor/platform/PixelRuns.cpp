@@ -75,6 +75,39 @@ namespace
         return i;
     }
 
+    /** d * (256 - the alpha of s) >> 8 plus s, at most 255, in each 16-bit lane of one pixel's channels. */
+    [[gnu::target ("avx2")]] inline __m256i blendOverAvx2 (__m256i d, __m256i s) noexcept
+    {
+        const auto alphas = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (s, _MM_SHUFFLE (3, 3, 3, 3)),
+                                                    _MM_SHUFFLE (3, 3, 3, 3));
+        return _mm256_adds_epu16 (
+            _mm256_srli_epi16 (_mm256_mullo_epi16 (d, _mm256_sub_epi16 (_mm256_set1_epi16 (0x100), alphas)),
+                               8),
+            s);
+    }
+
+    /** The whole groups of eight pixels of blendRun's image form, with AVX2; how many it did. Groups of
+        fully transparent pixels (all bytes zero) leave the pixels as they are and are skipped. */
+    [[gnu::target ("avx2")]] int blendImageRunAvx2 (juce::PixelARGB* pixels, const juce::PixelARGB* over,
+                                                    int count) noexcept
+    {
+        const auto zero = _mm256_setzero_si256();
+        auto i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            const auto s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + i));
+            if (_mm256_testz_si256 (s, s))
+                continue;
+            auto* p = reinterpret_cast<__m256i*> (pixels + i);
+            const auto d = _mm256_loadu_si256 (p);
+            _mm256_storeu_si256 (
+                p, _mm256_packus_epi16 (
+                       blendOverAvx2 (_mm256_unpacklo_epi8 (d, zero), _mm256_unpacklo_epi8 (s, zero)),
+                       blendOverAvx2 (_mm256_unpackhi_epi8 (d, zero), _mm256_unpackhi_epi8 (s, zero))));
+        }
+        return i;
+    }
+
     const bool hasAvx2 = __builtin_cpu_supports ("avx2");
 } // namespace
 #endif
@@ -130,6 +163,10 @@ void blendRun (juce::PixelRGB* pixels, juce::PixelARGB colour, int count) noexce
 void blendRun (juce::PixelARGB* pixels, const juce::PixelARGB* over, int count) noexcept
 {
     auto i = 0;
+#if defined(__x86_64__)
+    if (hasAvx2)
+        i = blendImageRunAvx2 (pixels, over, count);
+#endif
 #if defined(__SSE2__)
     // Four pixels a step, each blended with 256 minus its own alpha, spread over its four channels.
     const auto zero = _mm_setzero_si128();

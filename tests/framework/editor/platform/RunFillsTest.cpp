@@ -68,23 +68,30 @@ namespace
 
     TEST (PixelRuns, BlendImageRunsAsJuceBlendsEachPixel)
     {
-        for (const auto count : { 0, 1, 3, 4, 5, 16, 37 })
-        {
-            auto runs = noiseImage (juce::Image::ARGB, count + 1, 1, (unsigned) count);
-            const auto over = noiseImage (juce::Image::ARGB, count + 1, 1, (unsigned) count + 100);
-            auto expected = runs.createCopy();
+        // Sources of noise, and of noise with stretches of transparent pixels (the edge of a shadow), some
+        // of them covering whole groups of eight.
+        for (const auto transparentStretch : { 0, 3, 8, 21 })
+            for (const auto count : { 0, 1, 3, 4, 5, 16, 37, 100 })
             {
-                const juce::Image::BitmapData r (runs, juce::Image::BitmapData::readWrite);
-                const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readWrite);
-                const juce::Image::BitmapData o (over, juce::Image::BitmapData::readOnly);
-                for (int x = 0; x < count; ++x)
-                    reinterpret_cast<juce::PixelARGB*> (e.getPixelPointer (x, 0))
-                        ->blend (*reinterpret_cast<const juce::PixelARGB*> (o.getPixelPointer (x, 0)));
-                blendRun (reinterpret_cast<juce::PixelARGB*> (r.getPixelPointer (0, 0)),
-                          reinterpret_cast<const juce::PixelARGB*> (o.getPixelPointer (0, 0)), count);
+                auto runs = noiseImage (juce::Image::ARGB, count + 1, 1, (unsigned) count);
+                auto over = noiseImage (juce::Image::ARGB, count + 1, 1, (unsigned) count + 100);
+                if (transparentStretch > 0)
+                    for (int x = 0; x < count + 1; ++x)
+                        if ((x / transparentStretch) % 2 == 0)
+                            over.setPixelAt (x, 0, juce::Colours::transparentBlack);
+                auto expected = runs.createCopy();
+                {
+                    const juce::Image::BitmapData r (runs, juce::Image::BitmapData::readWrite);
+                    const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readWrite);
+                    const juce::Image::BitmapData o (over, juce::Image::BitmapData::readOnly);
+                    for (int x = 0; x < count; ++x)
+                        reinterpret_cast<juce::PixelARGB*> (e.getPixelPointer (x, 0))
+                            ->blend (*reinterpret_cast<const juce::PixelARGB*> (o.getPixelPointer (x, 0)));
+                    blendRun (reinterpret_cast<juce::PixelARGB*> (r.getPixelPointer (0, 0)),
+                              reinterpret_cast<const juce::PixelARGB*> (o.getPixelPointer (0, 0)), count);
+                }
+                EXPECT_TRUE (test::samePixels (runs, expected)) << count << ", " << transparentStretch;
             }
-            EXPECT_TRUE (test::samePixels (runs, expected)) << count;
-        }
     }
 
     TEST (RunFills, BlitsAtDevicePixelsAsJuceBlits)
