@@ -371,16 +371,28 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     if (alphas.pre <= 0.0f && alphas.post <= 0.0f && ! alphas.hovered)
         return;
 
-    // A frame repaints a few areas along the curves: each is filled with the part of the curves that
-    // reaches it, strokes as the outlines Graphics::strokePath fills. What the owner's opaque parts hide
-    // is left out.
+    // A frame repaints a few areas along the curves: those that share columns are filled at once with
+    // the part of the curves that reaches them, from one set of paths and edge tables, strokes as the
+    // outlines Graphics::strokePath fills. What the owner's opaque parts hide is left out.
+    if (paintClipRectanglesInColumnGroups (g, [&] (juce::Graphics& rg, juce::Rectangle<int> area,
+                                                   const std::vector<juce::Rectangle<int>>& deviceRectangles)
+                                           { paintCurves (rg, area, alphas, &deviceRectangles); }))
+        return;
     paintAroundCovered (g, coveredArea,
                         [&] (juce::Graphics& rg, juce::Rectangle<int> area)
-                        { paintCurves (rg, area, alphas); });
+                        { paintCurves (rg, area, alphas, nullptr); });
 }
 
-void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas) const
+void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas,
+                                    const std::vector<juce::Rectangle<int>>* deviceRectangles) const
 {
+    const auto fill = [&] (const juce::Path& path)
+    {
+        if (deviceRectangles != nullptr)
+            fillPathInRunsWithin (g, path, *deviceRectangles);
+        else
+            fillPathInRuns (g, path);
+    };
     const auto from = (float) area.getX(), to = (float) area.getRight();
     const auto post = isPostShown();
     const auto& hovered = hoverEngine();
@@ -402,35 +414,36 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
         {
             const auto& curve = preReader.getEngine().getCurve();
             g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.045f));
-            fillPathInRuns (g, curvePath (curve, true, from, to));
+            fill (curvePath (curve, true, from, to));
             g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.16f));
-            fillPathInRuns (g, curveOutline (g, curve, 1.0f, from, to));
+            fill (curveOutline (g, curve, 1.0f, from, to));
         }
         else
-            paintMainCurve (g, preReader.getEngine().getCurve(), alphas.pre, from, to);
+            paintMainCurve (g, preReader.getEngine().getCurve(), alphas.pre, from, to, fill);
     }
 
     if (alphas.post > 0.0f)
-        paintMainCurve (g, postReader.getEngine().getCurve(), alphas.post, from, to);
+        paintMainCurve (g, postReader.getEngine().getCurve(), alphas.post, from, to, fill);
 
     if (alphas.hovered)
     {
         g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hovered.getAlive()));
-        fillPathInRuns (g, curveOutline (g, hovered.getPeakCurve(), 1.0f, from, to));
+        fill (curveOutline (g, hovered.getPeakCurve(), 1.0f, from, to));
     }
 }
 
 void SpectrumAnalyzer::paintMainCurve (juce::Graphics& g, const std::vector<float>& curve, float alpha,
-                                       float from, float to) const
+                                       float from, float to,
+                                       const std::function<void (const juce::Path&)>& fill) const
 {
     const auto& palette = screenPalette();
     const auto w = (float) getWidth(), h = (float) getHeight();
     g.setGradientFill (
         juce::ColourGradient (palette.accent.primary.withAlpha (curveAlpha * 0.3f * alpha), 0.0f, 0.25f * h,
                               palette.accent.secondary.withAlpha (0.02f * alpha), 0.0f, h, false));
-    fillPathInRuns (g, curvePath (curve, true, from, to));
+    fill (curvePath (curve, true, from, to));
     g.setGradientFill (palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * alpha));
-    fillPathInRuns (g, curveOutline (g, curve, 1.4f, from, to));
+    fill (curveOutline (g, curve, 1.4f, from, to));
 }
 
 juce::Path SpectrumAnalyzer::curveOutline (juce::Graphics& g, const std::vector<float>& levels, float width,

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -100,11 +101,15 @@ private:
     CurveAlphas shownAlphas() const;
     /** The engine whose peaks the hover line follows: the post curve's when it is shown. */
     const SpectrumEngine& hoverEngine() const;
-    /** The curves' parts that reach the area, in the clip of that area. */
-    void paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas) const;
-    /** The curve of the signal shown in front: a gradient under it, an outline of the accent along it. */
+    /** The curves' parts that reach the area: in the clip of that area, or only within the device
+        rectangles given (a group of a frame's clip rectangles, the area their bounds).
+    */
+    void paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas,
+                      const std::vector<juce::Rectangle<int>>* deviceRectangles) const;
+    /** The curve of the signal shown in front: a gradient under it, an outline of the accent along it,
+        each filled by fill. */
     void paintMainCurve (juce::Graphics& g, const std::vector<float>& curve, float alpha, float from,
-                         float to) const;
+                         float to, const std::function<void (const juce::Path&)>& fill) const;
     /** The outline Graphics::strokePath fills for the open curve over fromX .. toX. */
     juce::Path curveOutline (juce::Graphics& g, const std::vector<float>& levels, float width, float fromX,
                              float toX) const;

@@ -55,6 +55,46 @@ void paintEachClipRectangle (juce::Graphics& g,
     }
 }
 
+bool paintClipRectanglesInColumnGroups (
+    juce::Graphics& g, const std::function<void (juce::Graphics&, juce::Rectangle<int>,
+                                                 const std::vector<juce::Rectangle<int>>&)>& paint)
+{
+    const auto state = softwareRendererState (g);
+    const auto* rectangles = deviceClipRectangleList (g);
+    if (! state || rectangles == nullptr || rectangles->getNumRectangles() < 2 ||
+        state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f || state->toDevice.isSingularity())
+        return false;
+
+    const auto toContext = state->toDevice.inverted();
+    std::vector<juce::Rectangle<int>> sorted;
+    for (const auto& r : *rectangles)
+    {
+        if (! liesOnWholeUnits (r.toFloat().transformedBy (toContext)))
+            return false;
+        sorted.push_back (r);
+    }
+    std::sort (sorted.begin(), sorted.end(), [] (auto a, auto b) { return a.getX() < b.getX(); });
+
+    // Left to right, a rectangle that starts before the group's right edge joins it.
+    std::vector<juce::Rectangle<int>> group;
+    juce::Rectangle<int> bounds;
+    const auto flush = [&]
+    {
+        if (! group.empty())
+            paint (g, bounds.toFloat().transformedBy (toContext).toNearestInt(), group);
+        group.clear();
+    };
+    for (const auto& r : sorted)
+    {
+        if (! group.empty() && r.getX() >= bounds.getRight())
+            flush();
+        bounds = group.empty() ? r : bounds.getUnion (r);
+        group.push_back (r);
+    }
+    flush();
+    return true;
+}
+
 void paintAroundCovered (juce::Graphics& g, const juce::RectangleList<int>& covered,
                          const std::function<void (juce::Graphics&, juce::Rectangle<int>)>& paint)
 {

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 
 // Painting within the clip region so that JUCE's software renderer never cuts a fill or a blit at the
 // edges of the clip's rectangles: one rectangle at a time, in bands of whole rows, or with covered
@@ -22,6 +23,17 @@ namespace tamber
 */
 void paintEachClipRectangle (juce::Graphics& g,
                              const std::function<void (juce::Graphics&, juce::Rectangle<int> area)>& paint);
+
+/** Calls paint once for each group of the context's clip rectangles whose columns overlap, with the clip
+    as it is, the group's bounds (in the context's coordinates) and its rectangles (device pixels), and
+    returns true; or returns false, painting nothing, while JUCE's software renderer does not paint the
+    context, the clip is one rectangle, or its rectangles do not lie on whole units of the context. For
+    fills that share one edge table over each group (fillPathInRunsWithin) rather than one per rectangle.
+*/
+bool paintClipRectanglesInColumnGroups (
+    juce::Graphics& g,
+    const std::function<void (juce::Graphics&, juce::Rectangle<int> area,
+                              const std::vector<juce::Rectangle<int>>& deviceRectangles)>& paint);
 
 /** Calls paintEachClipRectangle for each band of rows of the clip's bounds less the covered area (in the
     context's coordinates), the clip reduced to the band; a band that ends at the covered area on its

@@ -3,6 +3,8 @@
 #include "editor/platform/PixelRuns.h"
 #include "editor/platform/RendererState.h"
 
+#include <algorithm>
+
 namespace tamber
 {
 namespace
@@ -294,6 +296,80 @@ namespace
         const juce::RenderingHelpers::FloatRectangleRasterisingInfo f;
     };
 
+    /** A filler's calls passed on only within the rectangles (sorted by x, disjoint): in each row, the
+        columns of the rectangles that cover it. */
+    template <typename Filler>
+    class WithinRectangles
+    {
+    public:
+        WithinRectangles (Filler& f, const std::vector<juce::Rectangle<int>>& r)
+            : inner (f)
+            , rectangles (r)
+        {
+        }
+
+        void setEdgeTableYPos (int y) noexcept
+        {
+            numSpans = 0;
+            for (const auto& r : rectangles)
+                if (y >= r.getY() && y < r.getBottom() && numSpans < maximumSpans)
+                    spans[numSpans++] = { r.getX(), r.getRight() };
+            if (numSpans > 0)
+                inner.setEdgeTableYPos (y);
+        }
+        void handleEdgeTablePixel (int x, int alpha) noexcept
+        {
+            if (contains (x))
+                inner.handleEdgeTablePixel (x, alpha);
+        }
+        void handleEdgeTablePixelFull (int x) noexcept
+        {
+            if (contains (x))
+                inner.handleEdgeTablePixelFull (x);
+        }
+        void handleEdgeTableLine (int x, int width, int alpha) noexcept
+        {
+            for (int i = 0; i < numSpans; ++i)
+                if (const auto s = spans[i].getIntersectionWith ({ x, x + width }); ! s.isEmpty())
+                    inner.handleEdgeTableLine (s.getStart(), s.getLength(), alpha);
+        }
+        void handleEdgeTableLineFull (int x, int width) noexcept
+        {
+            for (int i = 0; i < numSpans; ++i)
+                if (const auto s = spans[i].getIntersectionWith ({ x, x + width }); ! s.isEmpty())
+                    inner.handleEdgeTableLineFull (s.getStart(), s.getLength());
+        }
+
+    private:
+        bool contains (int x) const noexcept
+        {
+            for (int i = 0; i < numSpans; ++i)
+                if (spans[i].contains (x))
+                    return true;
+            return false;
+        }
+
+        static constexpr int maximumSpans = 64;
+        Filler& inner;
+        const std::vector<juce::Rectangle<int>>& rectangles;
+        juce::Range<int> spans[maximumSpans];
+        int numSpans = 0;
+    };
+
+    /** An edge table's coverage within the rectangles only. */
+    struct EdgeTableWithin
+    {
+        const juce::EdgeTable& table;
+        const std::vector<juce::Rectangle<int>>& rectangles;
+
+        template <class Renderer>
+        void iterate (Renderer& r) const noexcept
+        {
+            WithinRectangles<Renderer> within (r, rectangles);
+            table.iterate (within);
+        }
+    };
+
     bool isRunBrush (const juce::FillType& fill)
     {
         return fill.isColour() || (fill.isGradient() && ! fill.gradient->isRadial);
@@ -331,6 +407,55 @@ void fillPathInRuns (juce::Graphics& g, const juce::Path& path)
         if (fillInRuns (*state, region->edgeTable))
             return;
     g.fillPath (path);
+}
+
+void fillPathInRunsWithin (juce::Graphics& g, const juce::Path& path,
+                           const std::vector<juce::Rectangle<int>>& deviceRectangles)
+{
+    const auto* state = softwareRendererSavedState (g);
+    const auto fillEach = [&]
+    {
+        const auto toContext =
+            state != nullptr ? state->transform.getTransformWith ({}).inverted() : juce::AffineTransform();
+        for (const auto& r : deviceRectangles)
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            if (g.reduceClipRegion (r.toFloat().transformedBy (toContext).toNearestInt()))
+                fillPathInRuns (g, path);
+        }
+    };
+    if (state == nullptr || state->clip == nullptr || ! isRunBrush (state->fillType) ||
+        deviceRectangles.size() > 64)
+    {
+        fillEach();
+        return;
+    }
+    if (path.isEmpty() || deviceRectangles.empty())
+        return;
+
+    juce::Rectangle<int> bounds;
+    for (const auto& r : deviceRectangles)
+        bounds = bounds.isEmpty() ? r : bounds.getUnion (r);
+    bounds = bounds.getIntersection (state->clip->getClipBounds());
+
+    // As fillPathInRuns makes its edge table, over the rectangles' bounds rather than the clip's.
+    const auto toDevice = state->transform.getTransformWith ({});
+    const auto pathBounds = path.getBoundsTransformed (toDevice);
+    if (! pathBounds.getSmallestIntegerContainer().intersects (bounds))
+        return;
+    const auto rows =
+        juce::Range<int> ((int) std::floor (pathBounds.getY()), (int) std::ceil (pathBounds.getBottom()) + 1)
+            .getIntersectionWith ({ bounds.getY(), bounds.getBottom() });
+    if (rows.isEmpty())
+        return;
+
+    auto sorted = deviceRectangles;
+    std::sort (sorted.begin(), sorted.end(), [] (auto a, auto b) { return a.getX() < b.getX(); });
+    const juce::EdgeTable table (bounds.withY (rows.getStart()).withHeight (rows.getLength()), path,
+                                 toDevice);
+    const EdgeTableWithin within { table, sorted };
+    if (! fillInRuns (*state, within))
+        fillEach();
 }
 
 void fillRectInRuns (juce::Graphics& g, juce::Rectangle<float> area)

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 // Fills painted as JUCE's software renderer paints them, from its own edge tables and clip, with each run
 // of whole pixels of one colour blended several pixels at a time.
 
@@ -13,6 +15,14 @@ namespace tamber
     Other renderers and brushes fill through Graphics::fillPath.
 */
 void fillPathInRuns (juce::Graphics& g, const juce::Path& path);
+
+/** fillPathInRuns within some of the rectangles of the context's clip at once (device pixels, disjoint):
+    one edge table over their bounds, its pixels blended only inside them, each with the coverage a fill
+    clipped to their bounds alone gives it. Where the run fillers do not serve the renderer, the brush or
+    the image, the path is filled within each rectangle by itself.
+*/
+void fillPathInRunsWithin (juce::Graphics& g, const juce::Path& path,
+                           const std::vector<juce::Rectangle<int>>& deviceRectangles);
 
 /** Graphics::fillRect of a rectangle, likewise. */
 void fillRectInRuns (juce::Graphics& g, juce::Rectangle<float> area);

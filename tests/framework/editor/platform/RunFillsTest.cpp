@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace tamber
@@ -236,6 +237,100 @@ namespace
                                 << "format " << (int) format << ", scale " << scale << ", brush " << b
                                 << ", clip " << c << ", fill " << f;
                         }
+    }
+
+    TEST (RunFills, FillsSeveralClipRectanglesAsOneFillOverTheirBounds)
+    {
+        // A frame's repaint: rectangles stacked in shared columns and apart, the clip the list of them.
+        const auto w = 150, h = 90;
+        const auto [closed, outline] = curveShapes ((float) w, (float) h, 11);
+        const juce::Rectangle<int> pieces[] = { { 9, 3, 40, 20 },   { 9, 23, 25, 30 }, { 34, 23, 15, 10 },
+                                                { 60, 40, 30, 45 }, { 95, 2, 40, 8 },  { 140, 0, 10, 90 } };
+
+        struct Brush
+        {
+            std::function<void (juce::Graphics&)> set;
+            bool runs; // false: a brush the run fillers do not serve, filled rectangle by rectangle
+        };
+        const Brush brushes[] = {
+            { [] (juce::Graphics& g) { g.setColour (juce::Colour (0x73ff5ac8)); }, true },
+            { [h] (juce::Graphics& g)
+              {
+                  g.setGradientFill (juce::ColourGradient (juce::Colour (0x555ac8ff), 0.0f, 0.25f * (float) h,
+                                                           juce::Colour (0x05ff5ac8), 0.0f, (float) h,
+                                                           false));
+              },
+              true },
+            { [w] (juce::Graphics& g)
+              {
+                  g.setGradientFill (juce::ColourGradient (juce::Colour (0xe05ac8ff), 0.0f, 0.0f,
+                                                           juce::Colour (0xe0ff5ac8), (float) w, 0.0f,
+                                                           false));
+                  g.setOpacity (0.7f);
+              },
+              true },
+            { [] (juce::Graphics& g)
+              {
+                  g.setGradientFill (juce::ColourGradient (juce::Colours::red, 70.0f, 40.0f,
+                                                           juce::Colours::blue.withAlpha (0.2f), 10.0f, 5.0f,
+                                                           true));
+              },
+              false },
+        };
+
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            for (const auto scale : { 1, 2 })
+                for (size_t b = 0; b < std::size (brushes); ++b)
+                    for (const auto* shape : { &closed, &outline })
+                    {
+                        const auto background = noiseImage (format, w * scale, h * scale, 12);
+                        juce::RectangleList<int> clip;
+                        std::vector<juce::Rectangle<int>> device;
+                        for (const auto& r : pieces)
+                        {
+                            clip.add (r * scale);
+                            device.push_back (r * scale);
+                        }
+
+                        auto ours = background.createCopy();
+                        {
+                            juce::Graphics g (ours);
+                            g.reduceClipRegion (clip);
+                            g.addTransform (juce::AffineTransform::scale ((float) scale));
+                            brushes[b].set (g);
+                            fillPathInRunsWithin (g, *shape, device);
+                        }
+
+                        // JUCE's fill over the rectangles' bounds (or over each rectangle), kept inside them.
+                        auto juces = background.createCopy();
+                        const auto fill = [&] (juce::Rectangle<int> area)
+                        {
+                            juce::Graphics g (juces);
+                            g.reduceClipRegion (area);
+                            g.addTransform (juce::AffineTransform::scale ((float) scale));
+                            brushes[b].set (g);
+                            g.fillPath (*shape);
+                        };
+                        if (brushes[b].runs)
+                            fill (clip.getBounds());
+                        else
+                            for (const auto& r : device)
+                                fill (r);
+                        auto expected = background.createCopy();
+                        {
+                            const juce::Image::BitmapData from (juces, juce::Image::BitmapData::readOnly);
+                            const juce::Image::BitmapData to (expected, juce::Image::BitmapData::writeOnly);
+                            for (const auto& r : device)
+                                for (int y = r.getY(); y < r.getBottom(); ++y)
+                                    std::memcpy (to.getPixelPointer (r.getX(), y),
+                                                 from.getPixelPointer (r.getX(), y),
+                                                 (size_t) (r.getWidth() * to.pixelStride));
+                        }
+
+                        ASSERT_TRUE (test::samePixels (ours, expected))
+                            << "format " << (int) format << ", scale " << scale << ", brush " << b
+                            << ", shape " << (shape == &closed ? "closed" : "outline");
+                    }
     }
 } // namespace
 } // namespace tamber
