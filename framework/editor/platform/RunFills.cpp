@@ -3,8 +3,6 @@
 #include "editor/platform/PixelRuns.h"
 #include "editor/platform/RendererState.h"
 
-#include <algorithm>
-
 namespace tamber
 {
 namespace
@@ -296,8 +294,11 @@ namespace
         const juce::RenderingHelpers::FloatRectangleRasterisingInfo f;
     };
 
-    /** A filler's calls passed on only within the rectangles (sorted by x, disjoint): in each row, the
-        columns of the rectangles that cover it. */
+    /** The most rectangles fillPathInRunsWithin fills from one edge table. */
+    constexpr int maximumRectanglesWithin = 64;
+
+    /** A filler's calls passed on only within the rectangles (disjoint, at most maximumRectanglesWithin):
+        in each row, the columns of the rectangles that cover it. */
     template <typename Filler>
     class WithinRectangles
     {
@@ -312,7 +313,7 @@ namespace
         {
             numSpans = 0;
             for (const auto& r : rectangles)
-                if (y >= r.getY() && y < r.getBottom() && numSpans < maximumSpans)
+                if (y >= r.getY() && y < r.getBottom())
                     spans[numSpans++] = { r.getX(), r.getRight() };
             if (numSpans > 0)
                 inner.setEdgeTableYPos (y);
@@ -349,10 +350,9 @@ namespace
             return false;
         }
 
-        static constexpr int maximumSpans = 64;
         Filler& inner;
         const std::vector<juce::Rectangle<int>>& rectangles;
-        juce::Range<int> spans[maximumSpans];
+        juce::Range<int> spans[maximumRectanglesWithin];
         int numSpans = 0;
     };
 
@@ -369,6 +369,21 @@ namespace
             table.iterate (within);
         }
     };
+
+    /** The rows of the bounds (device pixels) that the path reaches, where its edge table needs to be:
+        the rest hold no edges. */
+    juce::Rectangle<int> edgeTableArea (const juce::Path& path, const juce::AffineTransform& toDevice,
+                                        juce::Rectangle<int> bounds)
+    {
+        const auto pathBounds = path.getBoundsTransformed (toDevice);
+        if (! pathBounds.getSmallestIntegerContainer().intersects (bounds))
+            return {};
+        const auto rows = juce::Range<int> ((int) std::floor (pathBounds.getY()),
+                                            (int) std::ceil (pathBounds.getBottom()) + 1)
+                              .getIntersectionWith ({ bounds.getY(), bounds.getBottom() });
+        return rows.isEmpty() ? juce::Rectangle<int>()
+                              : bounds.withY (rows.getStart()).withHeight (rows.getLength());
+    }
 
     bool isRunBrush (const juce::FillType& fill)
     {
@@ -390,16 +405,9 @@ void fillPathInRuns (juce::Graphics& g, const juce::Path& path)
     // As SavedStateBase::fillPath and fillShape make and clip the edge table, but for rows the path
     // does not reach, which hold no edges there either.
     const auto toDevice = state->transform.getTransformWith ({});
-    const auto clipBounds = state->clip->getClipBounds();
-    const auto pathBounds = path.getBoundsTransformed (toDevice);
-    if (! pathBounds.getSmallestIntegerContainer().intersects (clipBounds))
+    const auto tableBounds = edgeTableArea (path, toDevice, state->clip->getClipBounds());
+    if (tableBounds.isEmpty())
         return;
-    const auto rows =
-        juce::Range<int> ((int) std::floor (pathBounds.getY()), (int) std::ceil (pathBounds.getBottom()) + 1)
-            .getIntersectionWith ({ clipBounds.getY(), clipBounds.getBottom() });
-    if (rows.isEmpty())
-        return;
-    const auto tableBounds = clipBounds.withY (rows.getStart()).withHeight (rows.getLength());
     const auto shape = state->clip->applyClipTo (*new Regions::EdgeTableRegion (tableBounds, path, toDevice));
     if (shape == nullptr)
         return;
@@ -425,7 +433,7 @@ void fillPathInRunsWithin (juce::Graphics& g, const juce::Path& path,
         }
     };
     if (state == nullptr || state->clip == nullptr || ! isRunBrush (state->fillType) ||
-        deviceRectangles.size() > 64)
+        deviceRectangles.size() > (size_t) maximumRectanglesWithin)
     {
         fillEach();
         return;
@@ -440,20 +448,11 @@ void fillPathInRunsWithin (juce::Graphics& g, const juce::Path& path,
 
     // As fillPathInRuns makes its edge table, over the rectangles' bounds rather than the clip's.
     const auto toDevice = state->transform.getTransformWith ({});
-    const auto pathBounds = path.getBoundsTransformed (toDevice);
-    if (! pathBounds.getSmallestIntegerContainer().intersects (bounds))
+    const auto tableBounds = edgeTableArea (path, toDevice, bounds);
+    if (tableBounds.isEmpty())
         return;
-    const auto rows =
-        juce::Range<int> ((int) std::floor (pathBounds.getY()), (int) std::ceil (pathBounds.getBottom()) + 1)
-            .getIntersectionWith ({ bounds.getY(), bounds.getBottom() });
-    if (rows.isEmpty())
-        return;
-
-    auto sorted = deviceRectangles;
-    std::sort (sorted.begin(), sorted.end(), [] (auto a, auto b) { return a.getX() < b.getX(); });
-    const juce::EdgeTable table (bounds.withY (rows.getStart()).withHeight (rows.getLength()), path,
-                                 toDevice);
-    const EdgeTableWithin within { table, sorted };
+    const juce::EdgeTable table (tableBounds, path, toDevice);
+    const EdgeTableWithin within { table, deviceRectangles };
     if (! fillInRuns (*state, within))
         fillEach();
 }
