@@ -52,6 +52,16 @@ namespace
         return own.hasFifo() && (mode != otherOnlyMode || ! other.hasFifo());
     }
 
+    /** A curve's fill or outline: within the device rectangles when they are given, else in the clip. */
+    void fillCurve (juce::Graphics& g, const juce::Path& path,
+                    const std::vector<juce::Rectangle<int>>* deviceRectangles)
+    {
+        if (deviceRectangles != nullptr)
+            fillPathInRunsWithin (g, path, *deviceRectangles);
+        else
+            fillPathInRuns (g, path);
+    }
+
     // Curves run on 2 px below the bottom edge, so that their fill and stroke end outside the bounds.
     constexpr float curveOvershoot = 2.0f;
 } // namespace
@@ -386,13 +396,7 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas,
                                     const std::vector<juce::Rectangle<int>>* deviceRectangles) const
 {
-    const auto fill = [&] (const juce::Path& path)
-    {
-        if (deviceRectangles != nullptr)
-            fillPathInRunsWithin (g, path, *deviceRectangles);
-        else
-            fillPathInRuns (g, path);
-    };
+    const auto fill = [&] (const juce::Path& path) { fillCurve (g, path, deviceRectangles); };
     const auto from = (float) area.getX(), to = (float) area.getRight();
     const auto post = isPostShown();
     const auto& hovered = hoverEngine();
@@ -419,11 +423,11 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
             fill (curveOutline (g, curve, 1.0f, from, to));
         }
         else
-            paintMainCurve (g, preReader.getEngine().getCurve(), alphas.pre, from, to, fill);
+            paintMainCurve (g, preReader.getEngine().getCurve(), alphas.pre, from, to, deviceRectangles);
     }
 
     if (alphas.post > 0.0f)
-        paintMainCurve (g, postReader.getEngine().getCurve(), alphas.post, from, to, fill);
+        paintMainCurve (g, postReader.getEngine().getCurve(), alphas.post, from, to, deviceRectangles);
 
     if (alphas.hovered)
     {
@@ -434,8 +438,9 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
 
 void SpectrumAnalyzer::paintMainCurve (juce::Graphics& g, const std::vector<float>& curve, float alpha,
                                        float from, float to,
-                                       const std::function<void (const juce::Path&)>& fill) const
+                                       const std::vector<juce::Rectangle<int>>* deviceRectangles) const
 {
+    const auto fill = [&] (const juce::Path& path) { fillCurve (g, path, deviceRectangles); };
     const auto& palette = screenPalette();
     const auto w = (float) getWidth(), h = (float) getHeight();
     g.setGradientFill (

@@ -7,7 +7,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -106,10 +105,10 @@ private:
     */
     void paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas,
                       const std::vector<juce::Rectangle<int>>* deviceRectangles) const;
-    /** The curve of the signal shown in front: a gradient under it, an outline of the accent along it,
-        each filled by fill. */
+    /** The curve of the signal shown in front: a gradient under it, an outline of the accent along it;
+        within the device rectangles when they are given, as paintCurves. */
     void paintMainCurve (juce::Graphics& g, const std::vector<float>& curve, float alpha, float from,
-                         float to, const std::function<void (const juce::Path&)>& fill) const;
+                         float to, const std::vector<juce::Rectangle<int>>* deviceRectangles) const;
     /** The outline Graphics::strokePath fills for the open curve over fromX .. toX. */
     juce::Path curveOutline (juce::Graphics& g, const std::vector<float>& levels, float width, float fromX,
                              float toX) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tamber
@@ -11,6 +12,36 @@ namespace tamber
 namespace
 {
     bool isWhole (float v) { return std::floor (v) == v; }
+
+    /** The clip's rectangles on the device and in the context's coordinates, with the map between them. */
+    struct WholeUnitClip
+    {
+        juce::AffineTransform toContext;
+        std::vector<juce::Rectangle<int>> onDevice, inContext;
+    };
+
+    /** The clip's rectangles while JUCE's software renderer paints the context, the clip holds two or
+        more and each lies on whole units of the context (no rotation); none otherwise. */
+    std::optional<WholeUnitClip> wholeUnitClipRectangles (juce::Graphics& g)
+    {
+        const auto state = softwareRendererState (g);
+        const auto* rectangles = deviceClipRectangleList (g);
+        if (! state || rectangles == nullptr || rectangles->getNumRectangles() < 2 ||
+            state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f || state->toDevice.isSingularity())
+            return std::nullopt;
+
+        WholeUnitClip clip { state->toDevice.inverted(), {}, {} };
+        for (const auto& r : *rectangles)
+        {
+            const auto mapped = r.toFloat().transformedBy (clip.toContext);
+            const auto whole = mapped.toNearestInt();
+            if (whole.toFloat() != mapped)
+                return std::nullopt;
+            clip.onDevice.push_back (r);
+            clip.inContext.push_back (whole);
+        }
+        return clip;
+    }
 
     bool isOneRectangle (juce::Graphics& g)
     {
@@ -22,32 +53,15 @@ namespace
 void paintEachClipRectangle (juce::Graphics& g,
                              const std::function<void (juce::Graphics&, juce::Rectangle<int>)>& paint)
 {
-    const auto state = softwareRendererState (g);
-    const auto rectangles = deviceClipRectangles (g);
-    if (! state || ! rectangles || rectangles->getNumRectangles() < 2 || state->toDevice.mat01 != 0.0f ||
-        state->toDevice.mat10 != 0.0f || state->toDevice.isSingularity())
+    const auto clip = wholeUnitClipRectangles (g);
+    if (! clip)
     {
         paint (g, g.getClipBounds());
         return;
     }
 
-    // Each rectangle in the context's units, which must be whole: reduced to it, the clip is then that
-    // rectangle exactly.
-    const auto toContext = state->toDevice.inverted();
-    std::vector<juce::Rectangle<int>> inContext;
-    for (const auto& r : *rectangles)
-    {
-        const auto mapped = r.toFloat().transformedBy (toContext);
-        const auto whole = mapped.toNearestInt();
-        if (whole.toFloat() != mapped)
-        {
-            paint (g, g.getClipBounds());
-            return;
-        }
-        inContext.push_back (whole);
-    }
-
-    for (const auto& r : inContext)
+    // Reduced to a rectangle in the context's (whole) units, the clip is then that rectangle exactly.
+    for (const auto& r : clip->inContext)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         if (g.reduceClipRegion (r))
@@ -59,20 +73,11 @@ bool paintClipRectanglesInColumnGroups (
     juce::Graphics& g, const std::function<void (juce::Graphics&, juce::Rectangle<int>,
                                                  const std::vector<juce::Rectangle<int>>&)>& paint)
 {
-    const auto state = softwareRendererState (g);
-    const auto* rectangles = deviceClipRectangleList (g);
-    if (! state || rectangles == nullptr || rectangles->getNumRectangles() < 2 ||
-        state->toDevice.mat01 != 0.0f || state->toDevice.mat10 != 0.0f || state->toDevice.isSingularity())
+    const auto clip = wholeUnitClipRectangles (g);
+    if (! clip)
         return false;
 
-    const auto toContext = state->toDevice.inverted();
-    std::vector<juce::Rectangle<int>> sorted;
-    for (const auto& r : *rectangles)
-    {
-        if (! liesOnWholeUnits (r.toFloat().transformedBy (toContext)))
-            return false;
-        sorted.push_back (r);
-    }
+    auto sorted = clip->onDevice;
     std::sort (sorted.begin(), sorted.end(), [] (auto a, auto b) { return a.getX() < b.getX(); });
 
     // Left to right, a rectangle that starts before the group's right edge joins it.
@@ -81,14 +86,15 @@ bool paintClipRectanglesInColumnGroups (
     const auto flush = [&]
     {
         if (! group.empty())
-            paint (g, bounds.toFloat().transformedBy (toContext).toNearestInt(), group);
+            paint (g, bounds.toFloat().transformedBy (clip->toContext).toNearestInt(), group);
         group.clear();
+        bounds = {};
     };
     for (const auto& r : sorted)
     {
         if (! group.empty() && r.getX() >= bounds.getRight())
             flush();
-        bounds = group.empty() ? r : bounds.getUnion (r);
+        bounds = bounds.getUnion (r);
         group.push_back (r);
     }
     flush();

@@ -443,7 +443,7 @@ void fillPathInRunsWithin (juce::Graphics& g, const juce::Path& path,
 
     juce::Rectangle<int> bounds;
     for (const auto& r : deviceRectangles)
-        bounds = bounds.isEmpty() ? r : bounds.getUnion (r);
+        bounds = bounds.getUnion (r);
     bounds = bounds.getIntersection (state->clip->getClipBounds());
 
     // As fillPathInRuns makes its edge table, over the rectangles' bounds rather than the clip's.
