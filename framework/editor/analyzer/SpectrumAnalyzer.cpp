@@ -128,7 +128,7 @@ void SpectrumAnalyzer::resized() { numPoints = juce::jmax (1, (getWidth() + 1) /
 void SpectrumAnalyzer::onFrame (double timestampSeconds)
 {
     const auto dt = (float) frameDelta.next (timestampSeconds);
-    if (! isShowing())
+    if (! isShownOnScreen())
         return;
 
     auto changed = false;
@@ -162,6 +162,27 @@ void SpectrumAnalyzer::onFrame (double timestampSeconds)
         std::swap (lastPicture, picture);
     }
     curvesChangedLastFrame = changed;
+}
+
+bool SpectrumAnalyzer::isShownOnScreen()
+{
+    // A peer on X asks the server whether its window is minimised, a round trip: each frame only the
+    // components' visibility and the peer are looked at.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    const auto* peer = getPeer();
+    if (peer == nullptr)
+        return false;
+
+    const auto now = juce::Time::getMillisecondCounter();
+    if (peer != minimisedPeer || now - minimisedCheckedAt >= 250)
+    {
+        minimised = peer->isMinimised();
+        minimisedPeer = peer;
+        minimisedCheckedAt = now;
+    }
+    return ! minimised;
 }
 
 void SpectrumAnalyzer::takePicture (Picture& p) const

@@ -118,6 +118,8 @@ private:
     float highestPoint (const std::vector<float>& levels, float fromX, float toX) const;
     void paintGrid (juce::Graphics& g) const;
     void repaintUncovered();
+    /** Component::isShowing, with whether the window is minimised asked a few times a second. */
+    bool isShownOnScreen();
     void takePicture (Picture& picture) const;
     void repaintChanges (const Picture& before, const Picture& now);
     /** Merges the rectangles (left to right) in place until a few are left, and lists them. */
@@ -133,6 +135,9 @@ private:
     int numPoints = 0;
     bool curvesChangedLastFrame = false;
     FrameDelta frameDelta;
+    const juce::ComponentPeer* minimisedPeer = nullptr;
+    juce::uint32 minimisedCheckedAt = 0;
+    bool minimised = false;
     PaintedSettings paintedSettings;
     Picture lastPicture, picture;
     std::vector<juce::Rectangle<int>> changedGroups; // repaintChanges' groups, kept for their capacity

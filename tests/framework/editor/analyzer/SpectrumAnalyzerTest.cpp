@@ -370,9 +370,14 @@ namespace
         EXPECT_EQ (screen.post.fifo.getNumReady(), 800);
 
         screen.analyzer.setVisible (true);
+        screen.window.setVisible (false);
+        screen.frame();
+        EXPECT_EQ (screen.post.fifo.getNumReady(), 1600) << "in a hidden window";
+        screen.window.setVisible (true);
+
         screen.analyzer.setSize (0, 556);
         screen.frame();
-        EXPECT_EQ (screen.post.fifo.getNumReady(), 1600);
+        EXPECT_EQ (screen.post.fifo.getNumReady(), 2400);
 
         screen.analyzer.setSize (1, 556);
         EXPECT_EQ (screen.analyzer.getNumPoints(), 1);
