@@ -417,7 +417,6 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area, CurveAlphas alphas,
                                     const std::vector<juce::Rectangle<int>>* deviceRectangles) const
 {
-    const auto fill = [&] (const juce::Path& path) { fillCurve (g, path, deviceRectangles); };
     const auto from = (float) area.getX(), to = (float) area.getRight();
     const auto post = isPostShown();
     const auto& hovered = hoverEngine();
@@ -439,9 +438,9 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
         {
             const auto& curve = preReader.getEngine().getCurve();
             g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.045f));
-            fill (curvePath (curve, true, from, to));
+            fillCurve (g, curvePath (curve, true, from, to), deviceRectangles);
             g.setColour (palette.bright.withAlpha (curveAlpha * alphas.pre * 0.16f));
-            fill (curveOutline (g, curve, 1.0f, from, to));
+            fillCurve (g, curveOutline (g, curve, 1.0f, from, to), deviceRectangles);
         }
         else
             paintMainCurve (g, preReader.getEngine().getCurve(), alphas.pre, from, to, deviceRectangles);
@@ -453,7 +452,7 @@ void SpectrumAnalyzer::paintCurves (juce::Graphics& g, juce::Rectangle<int> area
     if (alphas.hovered)
     {
         g.setColour (palette.text.withAlpha (hoverFade.current * 0.55f * hovered.getAlive()));
-        fill (curveOutline (g, hovered.getPeakCurve(), 1.0f, from, to));
+        fillCurve (g, curveOutline (g, hovered.getPeakCurve(), 1.0f, from, to), deviceRectangles);
     }
 }
 
@@ -461,15 +460,14 @@ void SpectrumAnalyzer::paintMainCurve (juce::Graphics& g, const std::vector<floa
                                        float from, float to,
                                        const std::vector<juce::Rectangle<int>>* deviceRectangles) const
 {
-    const auto fill = [&] (const juce::Path& path) { fillCurve (g, path, deviceRectangles); };
     const auto& palette = screenPalette();
     const auto w = (float) getWidth(), h = (float) getHeight();
     g.setGradientFill (
         juce::ColourGradient (palette.accent.primary.withAlpha (curveAlpha * 0.3f * alpha), 0.0f, 0.25f * h,
                               palette.accent.secondary.withAlpha (0.02f * alpha), 0.0f, h, false));
-    fill (curvePath (curve, true, from, to));
+    fillCurve (g, curvePath (curve, true, from, to), deviceRectangles);
     g.setGradientFill (palette.accentGradient ({ 0.0f, 0.0f }, { w, 0.0f }, curveAlpha * 0.9f * alpha));
-    fill (curveOutline (g, curve, 1.4f, from, to));
+    fillCurve (g, curveOutline (g, curve, 1.4f, from, to), deviceRectangles);
 }
 
 juce::Path SpectrumAnalyzer::curveOutline (juce::Graphics& g, const std::vector<float>& levels, float width,
