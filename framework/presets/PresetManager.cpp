@@ -75,7 +75,6 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, const ju
     , favourites (folder.getChildFile ("Favourites.txt"))
 {
     rescan();
-    favourites.load();
 
     if (hasDefault())
     {
@@ -104,6 +103,7 @@ void PresetManager::rescanWithCurrent (std::optional<PresetEntry> current)
 {
     entries.clear();
     reference.current = false;
+    favourites.reload();
 
     for (size_t i = 0; i < factoryPresets.size(); ++i)
     {
@@ -147,16 +147,16 @@ juce::String PresetManager::getCurrentPresetName() const
 }
 
 //==============================================================================
-bool PresetManager::loadPreset (int index)
+juce::Result PresetManager::loadPreset (int index)
 {
     if (! juce::isPositiveAndBelow (index, (int) entries.size()))
-        return false;
+        return juce::Result::fail ("There is no such preset.");
 
     const auto entry = entries[(size_t) index];
-    const auto snapshot = snapshotOf (entry);
+    juce::ValueTree snapshot;
 
-    if (! snapshot.isValid())
-        return false;
+    if (const auto read = snapshotOf (entry, snapshot); read.failed())
+        return read;
 
     {
         const NamedOperation operation (apvts, "Load preset");
@@ -164,7 +164,7 @@ bool PresetManager::loadPreset (int index)
     }
 
     setCurrent (index, entry.name);
-    return true;
+    return juce::Result::ok();
 }
 
 void PresetManager::loadDefault()
@@ -221,7 +221,7 @@ bool PresetManager::isEdited()
     const auto index = getCurrentIndex();
     const auto name = getCurrentPresetName();
 
-    if (index != reference.index || name != reference.name || ! reference.current)
+    if (index != reference.index || name != reference.name || ! reference.current || referenceFileChanged())
         loadReference (index, name);
 
     if (! reference.loaded)
@@ -337,32 +337,21 @@ bool PresetManager::isFavourite (int index) const
     return key.isNotEmpty() && favourites.contains (key);
 }
 
-bool PresetManager::setFavourite (int index, bool shouldBeFavourite)
+juce::Result PresetManager::setFavourite (int index, bool shouldBeFavourite)
 {
     const auto key = favouriteKey (index);
 
     if (key.isEmpty())
-        return false;
-
-    if (shouldBeFavourite == isFavourite (index))
-        return true;
-
-    const auto before = favourites.getKeys();
-
-    if (shouldBeFavourite)
-        favourites.add (key);
-    else
-        favourites.removeAll (key);
+        return juce::Result::fail ("There is no such preset.");
 
     // A star that is not stored would be gone after the next load: it is not shown either.
-    if (! favourites.save())
-    {
-        favourites.setKeys (before);
-        return false;
-    }
+    const auto before = favourites.getKeys();
+    const auto result = shouldBeFavourite ? favourites.add (key) : favourites.removeAll (key);
 
-    sendChangeMessage();
-    return true;
+    if (favourites.getKeys() != before)
+        sendChangeMessage();
+
+    return result;
 }
 
 //==============================================================================
@@ -370,25 +359,32 @@ juce::File PresetManager::getUserFolder() const { return userFolder; }
 
 juce::File PresetManager::getPresetsFolder() const { return userFolder.getChildFile ("Presets"); }
 
-bool PresetManager::saveUserPreset (const juce::String& name)
+juce::Result PresetManager::saveUserPreset (const juce::String& name)
 {
     const auto fileName = legalPresetName (name);
 
-    if (fileName.isEmpty() || isReservedPresetName (fileName))
-        return false;
+    if (fileName.isEmpty())
+        return juce::Result::fail ("The name cannot be the name of a file.");
+
+    if (isReservedPresetName (fileName))
+        return juce::Result::fail ("\"" + fileName +
+                                   "\" is the name of the default preset or of the initial settings.");
 
     const auto folder = getPresetsFolder();
     const auto file = folder.getChildFile (fileName + presetFileExtension);
 
-    if (! folder.createDirectory() || ! writePresetFile (file, captureSnapshot (apvts), pluginName))
-        return false;
+    if (! folder.createDirectory())
+        return juce::Result::fail ("The folder " + folder.getFullPathName() + " could not be made.");
+
+    if (const auto written = writePresetFile (file, captureSnapshot (apvts), pluginName); written.failed())
+        return written;
 
     // The saved file is the current entry, whatever else has its name.
     apvts.state.setProperty (StateIds::presetName, fileName, nullptr);
     PresetEntry saved;
     saved.file = file;
     rescanWithCurrent (saved);
-    return true;
+    return juce::Result::ok();
 }
 
 bool PresetManager::renameUserPreset (int index, const juce::String& newName)
@@ -411,8 +407,7 @@ bool PresetManager::renameUserPreset (int index, const juce::String& newName)
     if (target.exists() || ! entry.file.moveFileTo (target))
         return false;
 
-    if (favourites.replaceFirst (userKeyPrefix + entry.name, userKeyPrefix + fileName))
-        favourites.save();
+    favourites.replaceFirst (userKeyPrefix + entry.name, userKeyPrefix + fileName);
 
     auto current = currentEntry();
 
@@ -433,26 +428,25 @@ bool PresetManager::deleteUserPreset (int index)
 
     const auto entry = entries[(size_t) index];
     const auto moved = moveToTrash (entry.file);
-    const auto key = userKeyPrefix + entry.name;
 
-    if (moved && favourites.contains (key))
-    {
-        favourites.removeAll (key);
-        favourites.save();
-    }
+    if (moved)
+        favourites.removeAll (userKeyPrefix + entry.name);
 
     rescan();
     return moved;
 }
 
-bool PresetManager::saveDefault()
+juce::Result PresetManager::saveDefault()
 {
-    if (! userFolder.createDirectory() ||
-        ! writePresetFile (getDefaultFile(), captureSnapshot (apvts), pluginName))
-        return false;
+    if (! userFolder.createDirectory())
+        return juce::Result::fail ("The folder " + userFolder.getFullPathName() + " could not be made.");
+
+    if (const auto written = writePresetFile (getDefaultFile(), captureSnapshot (apvts), pluginName);
+        written.failed())
+        return written;
 
     reference.current = false;
-    return true;
+    return juce::Result::ok();
 }
 
 bool PresetManager::deleteDefault()
@@ -469,12 +463,13 @@ juce::File PresetManager::getDefaultFile() const
     return userFolder.getChildFile (defaultPresetName + presetFileExtension);
 }
 
-juce::ValueTree PresetManager::snapshotOf (const PresetEntry& entry) const
+juce::Result PresetManager::snapshotOf (const PresetEntry& entry, juce::ValueTree& snapshot) const
 {
-    if (entry.isFactory)
-        return snapshotOfValues (factoryPresets[(size_t) entry.factoryIndex].values);
+    if (! entry.isFactory)
+        return readPresetFile (entry.file, snapshot);
 
-    return readPresetFile (entry.file);
+    snapshot = snapshotOfValues (factoryPresets[(size_t) entry.factoryIndex].values);
+    return juce::Result::ok();
 }
 
 void PresetManager::applyDefaultFile (const juce::StringArray& keepIds)
@@ -538,9 +533,22 @@ void PresetManager::loadReference (int index, const juce::String& name)
         reference.loaded = true;
     };
 
+    // The file as it is now, read once for both the reference and the check whether it changed.
+    const auto takeFile = [this] (const juce::File& file)
+    {
+        reference.file = file;
+        reference.fileText = readPresetText (file);
+        return reference.fileText.has_value() ? parsePresetText (*reference.fileText) : juce::ValueTree();
+    };
+
     if (juce::isPositiveAndBelow (index, (int) entries.size()))
     {
-        if (const auto snapshot = snapshotOf (entries[(size_t) index]); snapshot.isValid())
+        const auto& entry = entries[(size_t) index];
+        const auto snapshot = entry.isFactory
+                                  ? snapshotOfValues (factoryPresets[(size_t) entry.factoryIndex].values)
+                                  : takeFile (entry.file);
+
+        if (snapshot.isValid())
             takeValues (snapshot);
     }
     else if (name == initPresetName)
@@ -549,8 +557,15 @@ void PresetManager::loadReference (int index, const juce::String& name)
     }
     else if (name == defaultPresetName)
     {
-        takeValues (readPresetFile (getDefaultFile()));
+        // A default file that cannot be read leaves the defaults, as loading it does.
+        takeValues (takeFile (getDefaultFile()));
     }
+}
+
+bool PresetManager::referenceFileChanged() const
+{
+    // Another instance or a text editor may have saved over the file: Revert would load that.
+    return reference.file != juce::File() && readPresetText (reference.file) != reference.fileText;
 }
 
 } // namespace tamber

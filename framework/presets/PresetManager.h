@@ -32,7 +32,8 @@ public:
     static juce::File defaultUserFolder (const juce::String& pluginName);
 
     //==============================================================================
-    /** Rebuilds the list: the factory presets, then the preset files of the presets folder. */
+    /** Rebuilds the list: the factory presets, then the preset files of the presets folder; reads
+        the favourites file again. */
     void rescan();
 
     const std::vector<PresetEntry>& getEntries() const;
@@ -49,9 +50,9 @@ public:
     juce::String getCurrentPresetName() const;
 
     //==============================================================================
-    /** Loads an entry as one undo step "Load preset". False, and nothing changed, for an index
-        outside the list or a file that cannot be read. */
-    bool loadPreset (int index);
+    /** Loads an entry as one undo step "Load preset". Fails, with nothing changed, for an index
+        outside the list or a file that cannot be read; the error then says why. */
+    juce::Result loadPreset (int index);
 
     /** Applies the user default preset (or the defaults without one) as one undo step. */
     void loadDefault();
@@ -69,7 +70,8 @@ public:
 
     /** True when a parameter other than "bypass" differs by more than 0.0005 of its normalised
         range from the current entry or, without one, from "Init" or the user default preset as
-        "presetName" says. False when there is nothing to compare with. */
+        "presetName" says: from what reloadCurrent would load, so a preset file that another
+        instance or program changed is read again. False when there is nothing to compare with. */
     bool isEdited();
 
     //==============================================================================
@@ -88,18 +90,21 @@ public:
     juce::String favouriteKey (int index) const;
     bool isFavourite (int index) const;
 
-    /** Adds or removes a favourite and saves the favourites file. False when the file could not be
-        written: the favourites then stay as they were. */
-    bool setFavourite (int index, bool shouldBeFavourite);
+    /** Adds or removes a favourite: reads the favourites file afresh, so that what other instances
+        stored is kept, and writes it with only this change. Fails when the file could not be read
+        or written, or the preset's name holds a line break; the favourites then stay as the file
+        has them. */
+    juce::Result setFavourite (int index, bool shouldBeFavourite);
 
     //==============================================================================
     juce::File getUserFolder() const;
     juce::File getPresetsFolder() const;
 
     /** Saves the live settings as a user preset (replacing a user preset of that name) and makes
-        its file the current entry. False, and nothing written, for a name that cannot be a file
-        name, for "Default" and "Init" (isReservedPresetName), or when writing fails. */
-    bool saveUserPreset (const juce::String& name);
+        its file the current entry. Fails, with nothing written, for a name that cannot be a file
+        name, for "Default" and "Init" (isReservedPresetName), for a file of that name the user may
+        not write, or when writing fails; the error then says why. */
+    juce::Result saveUserPreset (const juce::String& name);
 
     /** Renames a user preset's file, its favourite and, when it is current, the current name. True
         with nothing done for its own name. False when the entry is a factory preset or outside the
@@ -110,8 +115,8 @@ public:
         not be moved: it stays, listed, with its favourite. */
     bool deleteUserPreset (int index);
 
-    /** Saves the live settings as the user default preset. */
-    bool saveDefault();
+    /** Saves the live settings as the user default preset; fails as saveUserPreset does. */
+    juce::Result saveDefault();
 
     /** Moves the user default preset to the trash; true also when there was none, false when it
         could not be moved (it stays in force). */
@@ -125,12 +130,14 @@ private:
         int index = -1;
         juce::String name;
         bool current = false; // made for `index` and `name` since the last rescan or default change
+        juce::File file;      // the preset file read for it; none for a factory preset and "Init"
+        std::optional<juce::String> fileText; // that file's text as read; nothing when unreadable
         bool loaded = false;
         std::map<juce::String, float> values;
     };
 
     juce::File getDefaultFile() const;
-    juce::ValueTree snapshotOf (const PresetEntry& entry) const;
+    juce::Result snapshotOf (const PresetEntry& entry, juce::ValueTree& snapshot) const;
     void applyDefaultFile (const juce::StringArray& keptIds);
     void setCurrent (int index, const juce::String& name);
     void rescanWithCurrent (std::optional<PresetEntry> current);
@@ -138,6 +145,7 @@ private:
     int indexOfEntry (const PresetEntry& entry) const;
     int lastEntryNamed (const juce::String& name) const;
     void loadReference (int index, const juce::String& name);
+    bool referenceFileChanged() const;
 
     juce::AudioProcessorValueTreeState& apvts;
     const juce::String pluginName;

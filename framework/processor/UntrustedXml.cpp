@@ -28,12 +28,10 @@ namespace
         return nullptr;
     }
 
-    /** After an optional byte-order mark, white space and one XML declaration: where the markup
-        begins, or null when the declaration is not closed or holds a "<". */
+    /** After white space and one XML declaration: where the markup begins, or null when the
+        declaration is not closed or holds a "<". */
     const char* skipProlog (const char* p, const char* end) noexcept
     {
-        if (startsWith (p, end, "\xef\xbb\xbf"))
-            p += 3;
         while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
             ++p;
         if (! startsWith (p, end, "<?xml"))
@@ -147,6 +145,13 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t nu
 
     // A terminating zero may end the text early; nothing after it is read.
     numBytes = strnlen (text, numBytes);
+
+    // JUCE's parser refuses text that starts with a byte-order mark, as Windows editors save it.
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        numBytes -= 3;
+    }
 
     if (numBytes == 0 || ! juce::CharPointer_UTF8::isValidString (text, (int) numBytes) ||
         ! isStructureAcceptable (text, numBytes))

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace tamber::test
@@ -188,6 +190,77 @@ TEST (PresetFile, WritesTheSnapshotUnderAPresetRoot)
 
     EXPECT_FALSE (writePresetFile (scoped.folder.getChildFile ("missing").getChildFile ("p.tamberpreset"),
                                    snapshot, "Ostrel"));
+}
+
+// Windows Notepad starts the UTF-8 files it saves with a byte-order mark.
+TEST (PresetFile, ALeadingByteOrderMarkIsIgnored)
+{
+    const ScopedFolder scoped;
+    const auto file = scoped.folder.getChildFile ("bom.tamberpreset");
+    const std::string bom = "\xef\xbb\xbf";
+    const auto valid = validPresetText().toStdString();
+
+    for (const auto& text : { valid, std::string ("<SNAPSHOT><PARAM id=\"mix\" value=\"40\"/></SNAPSHOT>") })
+    {
+        SCOPED_TRACE (text.substr (0, 20));
+        writeBytes (file, bom + text);
+        const auto preset = readPresetFile (file);
+        ASSERT_TRUE (preset.isValid());
+        EXPECT_EQ (preset.getNumChildren(), juce::ValueTree::fromXml (juce::String (text)).getNumChildren());
+        EXPECT_NE (parseUntrustedXml ((bom + text).data(), bom.size() + text.size()), nullptr);
+    }
+
+    // A plug-in state block holding such text reads the same.
+    const std::string state = bom + "<TAMBER_STATE/>";
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356); // "VC2!"
+    out.writeInt ((int) state.size());
+    out.write (state.data(), state.size());
+    const auto block = out.getMemoryBlock();
+    const auto xml = xmlFromStateBlock (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("TAMBER_STATE"));
+
+    // The mark only counts at the very start.
+    writeBytes (file, " " + bom + valid);
+    EXPECT_FALSE (readPresetFile (file).isValid());
+}
+
+TEST (PresetFile, SaysWhyAFileCannotBeRead)
+{
+    const ScopedFolder scoped;
+    const auto folder = scoped.folder.getChildFile ("folder.tamberpreset");
+    folder.createDirectory();
+    const auto file = scoped.folder.getChildFile ("case.tamberpreset");
+
+    struct Case
+    {
+        const char* what;
+        std::optional<std::string> bytes;
+        juce::File target;
+        const char* why;
+    };
+
+    const Case cases[] = {
+        { "missing", std::nullopt, scoped.folder.getChildFile ("gone.tamberpreset"), " does not exist." },
+        { "a folder", std::nullopt, folder, " is not a regular file." },
+        { "too large", std::string (1100000, ' '), file, " is larger than 1024 KB." },
+        { "not UTF-8", std::string ("<SNAPSHOT description=\"\xff\"/>"), file, " is not UTF-8 text." },
+        { "not a preset", std::string ("<FOO/>"), file, " is not a preset file." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.bytes.has_value())
+            writeBytes (c.target, *c.bytes);
+
+        juce::ValueTree snapshot (StateIds::snapshot);
+        const auto result = readPresetFile (c.target, snapshot);
+        EXPECT_TRUE (result.failed());
+        EXPECT_FALSE (snapshot.isValid());
+        EXPECT_EQ (result.getErrorMessage(), c.target.getFullPathName() + c.why);
+    }
 }
 
 TEST (PresetFile, RefusesFilesThatAreNotSafePresetText)

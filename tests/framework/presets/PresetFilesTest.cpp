@@ -1,8 +1,9 @@
 #include "PresetTestFixture.h"
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <tuple>
 
 namespace tamber::test
 {
@@ -27,34 +28,6 @@ namespace
             : PresetTest (createConventionLayout())
         {
         }
-    };
-
-    /** Makes file permissions hold for this thread even when the tests run as root, by lowering
-        the capabilities that override them. */
-    class ScopedFilePermissions
-    {
-    public:
-        ScopedFilePermissions()
-        {
-            if (::syscall (SYS_capget, &header, saved) != 0)
-                return;
-
-            __user_cap_data_struct lowered[2] = { saved[0], saved[1] };
-            lowered[0].effective &=
-                ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-            active = ::syscall (SYS_capset, &header, lowered) == 0;
-        }
-
-        ~ScopedFilePermissions()
-        {
-            if (active)
-                ::syscall (SYS_capset, &header, saved);
-        }
-
-    private:
-        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
-        __user_cap_data_struct saved[2] {};
-        bool active = false;
     };
 } // namespace
 
@@ -301,6 +274,63 @@ TEST_F (PresetFilesTest, AReadOnlyPresetsFolderRefusesEveryChange)
     EXPECT_EQ (names(), entriesBefore);
     EXPECT_EQ (presetName(), "Mine");
     EXPECT_TRUE (manager->isFavourite (indexOf ("Mine")));
+}
+
+// Replacing a file by renaming another over it needs only the folder's permission: a preset file
+// the user may not write is kept as cp would keep it, and one that is replaced keeps its mode.
+TEST_F (PresetFilesTest, APresetFileTheUserMayNotWriteIsKept)
+{
+    processor.setPlainValue ("mix", 10.0f);
+    ASSERT_TRUE (manager->saveUserPreset ("Locked"));
+    ASSERT_TRUE (manager->saveDefault());
+    const auto modeOf = [] (const juce::File& f)
+    {
+        struct stat s
+        {
+        };
+        ::stat (f.getFullPathName().toRawUTF8(), &s);
+        return s.st_mode & 07777;
+    };
+
+    for (const auto& file : { presetFile ("Locked"), defaultFile() })
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+
+    const auto before = filesUnder (user.folder);
+    processor.setPlainValue ("mix", 60.0f);
+
+    {
+        const ScopedFilePermissions permissions;
+        ASSERT_TRUE (permissions.isActive());
+
+        for (const auto& [what, result, file] :
+             { std::tuple { "a user preset", manager->saveUserPreset ("Locked"), presetFile ("Locked") },
+               std::tuple { "the default preset", manager->saveDefault(), defaultFile() } })
+        {
+            SCOPED_TRACE (what);
+            EXPECT_FALSE (result);
+            EXPECT_EQ (result.getErrorMessage(),
+                       file.getFullPathName() + " cannot be replaced: Permission denied.");
+        }
+    }
+
+    EXPECT_EQ (filesUnder (user.folder), before);
+    EXPECT_EQ (modeOf (presetFile ("Locked")), 0444u);
+    manager->loadDefault();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 10.0f);
+
+    // Root may write any file, as cp may: the file is replaced and stays read-only.
+    if (::geteuid() == 0)
+    {
+        processor.setPlainValue ("mix", 60.0f);
+        ASSERT_TRUE (manager->saveUserPreset ("Locked"));
+        EXPECT_EQ (modeOf (presetFile ("Locked")), 0444u);
+        processor.setPlainValue ("mix", 10.0f);
+        manager->reloadCurrent();
+        EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 60.0f);
+    }
+
+    for (const auto& file : { presetFile ("Locked"), defaultFile() })
+        ::chmod (file.getFullPathName().toRawUTF8(), 0644);
 }
 
 TEST_F (PresetFilesTest, NothingIsSavedWhereTheFolderCannotBeMade)

@@ -267,7 +267,9 @@ TEST_F (PresetManagerTest, LoadingAFileThatCannotBeReadChangesNothingAndFails)
     dispatchMessages();
     ChangeCounter changes (*manager);
 
-    EXPECT_FALSE (manager->loadPreset (indexOf ("Broken")));
+    const auto loaded = manager->loadPreset (indexOf ("Broken"));
+    EXPECT_FALSE (loaded);
+    EXPECT_EQ (loaded.getErrorMessage(), presetFile ("Broken").getFullPathName() + " is not a preset file.");
 
     EXPECT_TRUE (captureSnapshot (processor.apvts).isEquivalentTo (before));
     EXPECT_EQ (manager->getCurrentPresetName(), "Tame The Lows");
@@ -370,8 +372,9 @@ TEST_F (PresetManagerTest, EditedAgainstTheDefaultPresetAndUserFiles)
     manager->loadDefault();
     EXPECT_FALSE (manager->isEdited());
 
+    // Another instance or a text editor saved a new default: Revert would load that.
     writePreset (defaultFile(), { { "mix", "40" } });
-    EXPECT_FALSE (manager->isEdited()); // the reference is kept until the default changes here
+    EXPECT_TRUE (manager->isEdited());
     ASSERT_TRUE (manager->saveDefault());
     EXPECT_FALSE (manager->isEdited());
     manager->loadDefault();
@@ -382,18 +385,25 @@ TEST_F (PresetManagerTest, EditedAgainstTheDefaultPresetAndUserFiles)
     EXPECT_TRUE (manager->isEdited());
 }
 
-TEST_F (PresetManagerTest, EditedCheckDoesNotReadAMissingFileAgainAndAgain)
+TEST_F (PresetManagerTest, EditedCheckFollowsTheFileAsRevertWouldReadIt)
 {
     ASSERT_TRUE (manager->saveUserPreset ("Mine"));
     ASSERT_TRUE (presetFile ("Mine").deleteFile()); // gone behind the list's back
 
     EXPECT_FALSE (manager->isEdited());
+    manager->reloadCurrent();
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 100.0f) << "Revert finds nothing to load either";
 
-    // A file that turns up later is not read by the 4 Hz check; the next rescan brings it in.
-    writePreset (presetFile ("Mine"), { { "mix", "5" } });
-    EXPECT_FALSE (manager->isEdited());
-    manager->rescan();
-    EXPECT_TRUE (manager->isEdited());
+    // A file that turns up later, or changes while the list stays, is what Revert loads.
+    for (const auto* mix : { "5", "6" })
+    {
+        SCOPED_TRACE (mix);
+        writePreset (presetFile ("Mine"), { { "mix", mix } });
+        EXPECT_TRUE (manager->isEdited());
+        manager->reloadCurrent();
+        EXPECT_FLOAT_EQ (processor.plainValue ("mix"), juce::String (mix).getFloatValue());
+        EXPECT_FALSE (manager->isEdited());
+    }
 }
 
 TEST_F (PresetManagerTest, TheLoadedEntryIsCurrentWhateverElseHasItsName)
@@ -559,6 +569,69 @@ TEST_F (PresetManagerTest, AFavouriteThatCannotBeStoredIsNotKept)
     EXPECT_EQ (changes.take(), 0);
     EXPECT_EQ (manager->getBrowserRows ({})[1].text, "Guitar Bus Glue");
     EXPECT_EQ (manager->getBrowserRows ({})[2].isHeader, true) << "one favourite, as stored before";
+}
+
+// A name from outside: another program made this file, whose name a saved preset cannot have.
+TEST_F (PresetManagerTest, AFileWithALineBreakInItsNameIsNeverStarredAsAnother)
+{
+    writePreset (presetFile ("Lead"), {});
+    writePreset (presetFile ("Lead\nPad"), {});
+    writePreset (presetFile ("Lead\rPad"), {});
+    manager->rescan();
+    ASSERT_TRUE (manager->setFavourite (indexOf ("Parallel Squash"), true));
+    dispatchMessages();
+    ChangeCounter changes (*manager);
+
+    for (const juce::String name : { "Lead\nPad", "Lead\rPad" })
+    {
+        SCOPED_TRACE (name.replace ("\n", "\\n").replace ("\r", "\\r"));
+        ASSERT_NE (indexOf (name), -1) << "listed";
+        const auto starred = manager->setFavourite (indexOf (name), true);
+        EXPECT_FALSE (starred);
+        EXPECT_TRUE (starred.getErrorMessage().contains ("line break")) << starred.getErrorMessage();
+        EXPECT_FALSE (manager->isFavourite (indexOf (name)));
+    }
+
+    EXPECT_EQ (changes.take(), 0);
+    EXPECT_EQ (favouritesFile().loadFileAsString(), "F:Parallel Squash\r\n");
+
+    makeManager();
+    EXPECT_FALSE (manager->isFavourite (indexOf ("Lead")));
+    EXPECT_FALSE (manager->isFavourite (indexOf ("Lead\nPad")));
+    EXPECT_TRUE (manager->isFavourite (indexOf ("Parallel Squash")));
+}
+
+// Windows Notepad starts the UTF-8 files it saves with a byte-order mark.
+TEST_F (PresetManagerTest, FilesSavedWithAByteOrderMarkAreRead)
+{
+    const std::string bom = "\xef\xbb\xbf";
+    const auto withMark = [&bom] (const juce::File& file)
+    {
+        const auto text = bom + file.loadFileAsString().toStdString();
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+    };
+
+    writePreset (presetFile ("Notepad"), { { "mix", "40" } });
+    withMark (presetFile ("Notepad"));
+    writePreset (defaultFile(), { { "mix", "70" } });
+    withMark (defaultFile());
+    ASSERT_TRUE (favouritesFile().replaceWithText ("F:Gentle Master Glue\r\nF:Guitar Bus Glue\r\n"));
+    withMark (favouritesFile());
+
+    makeManager(); // a new instance
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 70.0f) << "the default preset is applied";
+    EXPECT_FALSE (manager->isEdited());
+    EXPECT_TRUE (manager->isFavourite (indexOf ("Gentle Master Glue")));
+    EXPECT_TRUE (manager->isFavourite (indexOf ("Guitar Bus Glue")));
+
+    ASSERT_TRUE (manager->loadPreset (indexOf ("Notepad")));
+    EXPECT_FLOAT_EQ (processor.plainValue ("mix"), 40.0f);
+    EXPECT_FALSE (manager->isEdited());
+
+    ASSERT_TRUE (manager->setFavourite (indexOf ("Parallel Squash"), true));
+    EXPECT_EQ (favouritesFile().loadFileAsString(),
+               "F:Gentle Master Glue\r\nF:Guitar Bus Glue\r\nF:Parallel Squash\r\n")
+        << "the first star kept";
 }
 
 //==============================================================================
