@@ -1,7 +1,9 @@
 #include "editor/paint/UiSettings.h"
 
 #include "editor/platform/ShutdownOwned.h"
+#include "presets/UntrustedTextFile.h"
 #include "processor/ProductInfo.h"
+#include "processor/UntrustedXml.h"
 
 namespace tamber
 {
@@ -18,19 +20,41 @@ namespace
         return options;
     }
 
-    juce::PropertiesFile makeSettingsFile()
+    // The settings hold a skin choice; JUCE's reader takes seconds for a file of some megabytes.
+    constexpr size_t maxSettingsFileBytes = 64 * 1024;
+
+    juce::File settingsFile (const juce::PropertiesFile::Options& options)
     {
-        const auto options = settingsOptions();
 #if JUCE_LINUX || JUCE_BSD
         // JUCE's default on Linux is a folder directly in HOME; the settings belong in the
         // application-data folder (XDG_CONFIG_HOME, else ~/.config).
-        const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile (options.folderName)
-                              .getChildFile (options.applicationName + options.filenameSuffix);
-        return juce::PropertiesFile (file, options);
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile (options.folderName)
+            .getChildFile (options.applicationName + options.filenameSuffix);
 #else
-        return juce::PropertiesFile (options);
+        return options.getDefaultFile();
 #endif
+    }
+
+    /** Whether JUCE may read the file: none at all, or one that the untrusted-text rules and the
+        untrusted-XML parser accept. JUCE would open a pipe and wait for a writer for ever, read a
+        huge file for seconds, or hang on malformed XML, all on the editor's thread. */
+    bool isSafeToRead (const juce::File& file)
+    {
+        if (! file.exists())
+            return true;
+
+        const auto text = readUntrustedTextFile (file, maxSettingsFileBytes);
+        return text.has_value() && parseUntrustedXml (*text) != nullptr;
+    }
+
+    juce::PropertiesFile makeSettingsFile()
+    {
+        const auto options = settingsOptions();
+        const auto file = settingsFile (options);
+
+        // A file that is not read is not replaced either: its settings hold only in memory.
+        return juce::PropertiesFile (isSafeToRead (file) ? file : juce::File(), options);
     }
 
     // Owned by JUCE's shutdown: the properties file is a timer and a change broadcaster, which must
