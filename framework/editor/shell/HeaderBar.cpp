@@ -197,8 +197,9 @@ void HeaderBar::showSaveDialog()
                     {
                         if (isReservedPresetName (name))
                             prompts.showNotice ("Preset not saved", reservedNameReason);
-                        else if (! processor.presetManager.saveUserPreset (name))
-                            prompts.showNotice ("Preset not saved");
+                        else if (const auto saved = processor.presetManager.saveUserPreset (name);
+                                 saved.failed())
+                            prompts.showNotice ("Preset not saved", saved.getErrorMessage());
                     });
 }
 

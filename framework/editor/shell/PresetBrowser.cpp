@@ -237,10 +237,10 @@ PresetBrowser::PresetBrowser (TamberProcessor& processorToUse, juce::Component& 
     auto& presets = processor.presetManager;
     searchBox.onTextChange = [this] { refresh(); };
     searchBox.onArrow = [this] (int delta) { moveSelection (delta); };
-    searchBox.onEnter = [this, &presets]
+    searchBox.onEnter = [this]
     {
         if (selectedIndex >= 0)
-            presets.loadPreset (selectedIndex);
+            load (selectedIndex);
         dismiss();
     };
     searchBox.onEscape = [this] { dismiss(); };
@@ -290,8 +290,15 @@ void PresetBrowser::flipFavourite (int entryIndex)
 {
     auto& presets = processor.presetManager;
 
-    if (! presets.setFavourite (entryIndex, ! presets.isFavourite (entryIndex)))
-        fail ("Favourite not saved", "The favourites file could not be written.");
+    if (const auto result = presets.setFavourite (entryIndex, ! presets.isFavourite (entryIndex));
+        result.failed())
+        fail ("Favourite not saved", result.getErrorMessage());
+}
+
+void PresetBrowser::load (int entryIndex)
+{
+    if (const auto result = processor.presetManager.loadPreset (entryIndex); result.failed())
+        fail ("Preset not loaded", result.getErrorMessage());
 }
 
 void PresetBrowser::showPresetsFolder()
@@ -305,8 +312,15 @@ void PresetBrowser::showPresetsFolder()
         return;
     }
 
+    // The program may fail after the browser has gone; the prompts are the header's.
     if (DesktopServices::showFolder)
-        DesktopServices::showFolder (folder);
+        DesktopServices::showFolder (
+            folder,
+            [notices = juce::WeakReference<ModalPrompts> (prompts)] (const juce::String& why)
+            {
+                if (notices != nullptr)
+                    notices->showNotice ("Presets folder not opened", why);
+            });
 }
 
 //==============================================================================
@@ -461,10 +475,10 @@ void PresetBrowser::actionChosen (int result, int entryIndex)
                 fail ("Preset not deleted", notMovedToTrash);
             break;
         case useAsDefault:
-            if (presets.saveDefault())
+            if (const auto saved = presets.saveDefault(); saved.wasOk())
                 presets.loadDefault();
             else
-                fail ("Preset not saved");
+                fail ("Preset not saved", saved.getErrorMessage());
             break;
         case resetDefault:
             if (! presets.deleteDefault())
@@ -632,14 +646,13 @@ void PresetBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (! isPresetRow (row))
         return;
 
-    auto& presets = processor.presetManager;
     const auto entry = rows[(size_t) row].index;
     selectedIndex = entry;
 
     const auto rowWidth =
         e.eventComponent != nullptr ? e.eventComponent->getWidth() : list.getVisibleRowWidth();
     if (e.x < rowWidth - starZone)
-        presets.loadPreset (entry);
+        load (entry);
     else
         flipFavourite (entry);
 

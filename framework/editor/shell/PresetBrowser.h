@@ -113,6 +113,8 @@ private:
     void fail (const juce::String& title, const juce::String& message = {});
     void actionChosen (int result, int entryIndex);
     void flipFavourite (int entryIndex);
+    /** Loads an entry; a preset that cannot be loaded says why. */
+    void load (int entryIndex);
     void showPresetsFolder();
 
     TamberProcessor& processor;

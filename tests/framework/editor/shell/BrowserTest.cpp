@@ -8,6 +8,8 @@
 #include "editor/shell/DesktopServices.h"
 #include "processor/StateIds.h"
 
+#include <sys/stat.h>
+
 namespace tamber::test
 {
 namespace
@@ -360,6 +362,59 @@ namespace
         EXPECT_FALSE (favouritesFile().loadFileAsString().contains ("Overhead Harshness"));
     }
 
+    // Every instance of a project shares the favourites file.
+    TEST_F (Browser, OpeningShowsTheFavouritesAnotherInstanceStored)
+    {
+        open();
+        openBrowser();
+        input->click (centreOf (editor->header.presetField));
+        ASSERT_TRUE (closed());
+
+        TestProcessor otherInstance; // on the same user folder
+        auto& others = otherInstance.presetManager;
+        ASSERT_TRUE (others.setFavourite (indexOf ("Parallel Squash"), true));
+
+        auto& b = openBrowser();
+        EXPECT_EQ (rowText (b, 0), "Favourites");
+        EXPECT_EQ (rowText (b, 1), "Parallel Squash");
+
+        input->click (rowPoint (b, indexOf ("Guitar Bus Glue"), -12.0f));
+        EXPECT_EQ (favouritesFile().loadFileAsString(), "F:Parallel Squash\r\nF:Guitar Bus Glue\r\n");
+    }
+
+    TEST_F (Browser, APresetThatCannotBeLoadedSaysWhy)
+    {
+        ASSERT_TRUE (presets().getPresetsFolder().createDirectory());
+        ASSERT_TRUE (presetFile ("Broken").replaceWithText ("<SNAPSHOT><PARAM id=\"mix\" value=\"5\"/>"));
+        presets().rescan();
+        processor->setPlainValue ("mix", 40.0f);
+        open();
+        auto& b = openBrowser();
+
+        input->click (rowPoint (b, indexOf ("Broken"), 40.0f));
+
+        EXPECT_EQ (noticeTitle(), "Preset not loaded");
+        EXPECT_TRUE (
+            noticeText().contains (presetFile ("Broken").getFullPathName() + " is not a preset file."))
+            << noticeText();
+        EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 40.0f);
+        EXPECT_EQ (presets().getCurrentPresetName(), "Default");
+        ASSERT_TRUE (settle (*editor->getTopLevelComponent()));
+        savePng (snapshot (*editor->getTopLevelComponent(), 1.0f), "notice-not-loaded-black.png");
+        closeNotice();
+        EXPECT_NE (browser(), nullptr);
+
+        // Enter on it: the notice stays while the browser closes.
+        ASSERT_TRUE (presetFile ("Broken").deleteFile());
+        typeQuery (b, "Broken");
+        EXPECT_TRUE (key (juce::KeyPress::returnKey));
+        EXPECT_EQ (noticeTitle(), "Preset not loaded");
+        EXPECT_TRUE (noticeText().contains (presetFile ("Broken").getFullPathName() + " does not exist."))
+            << noticeText();
+        EXPECT_TRUE (closed());
+        closeNotice();
+    }
+
     TEST_F (Browser, AStarThatCannotBeStoredIsNotShownAndTheNoticeSaysSo)
     {
         open();
@@ -693,7 +748,7 @@ namespace
         EXPECT_TRUE (noticeText().contains ("is not a folder")) << noticeText();
         // A real folder opened after it: once that has reached the file browser, a program started
         // before it has had its turn too.
-        DesktopServices::showFolder (scratch.folder);
+        DesktopServices::showFolder (scratch.folder, {});
         ASSERT_TRUE (
             pumpUntil ([&] { return launcherCalls.loadFileAsString() == scratch.folder.getFullPathName(); }))
             << "the folder opened afterwards reached the file browser";
@@ -701,6 +756,75 @@ namespace
         EXPECT_TRUE (program.existsAsFile());
         closeNotice();
         program.deleteFile();
+    }
+
+    TEST_F (Browser, AFileBrowserThatCannotOpenThePresetsFolderSaysSo)
+    {
+        const ScopedFolder scratch;
+        const auto exits127 = scratch.folder.getChildFile ("exits-127");
+        ASSERT_TRUE (writeScript (exits127, "exit 127"));
+        const auto notExecutable = scratch.folder.getChildFile ("not-executable");
+        ASSERT_TRUE (notExecutable.replaceWithText ("#!/bin/sh\n"));
+        DesktopServices::restoreDefaults();
+
+        open();
+        auto& b = openBrowser();
+
+        const std::pair<juce::String, juce::String> cases[] = {
+            { scratch.folder.getChildFile ("xdg-open").getFullPathName(),
+              " could not be started: No such file or directory." },
+            { notExecutable.getFullPathName(), " could not be started: Permission denied." },
+            { exits127.getFullPathName(), " ended at once with exit code 127." },
+        };
+
+        for (const auto& [program, why] : cases)
+        {
+            SCOPED_TRACE (program);
+            DesktopServices::fileBrowserProgram = program;
+            openActions (b);
+            ASSERT_TRUE (clickMenuItem ("Show presets folder"));
+
+            ASSERT_TRUE (pumpUntil ([this] { return noticeTitle() == "Presets folder not opened"; }));
+            EXPECT_TRUE (noticeText().contains (program + why)) << noticeText();
+            closeNotice();
+        }
+    }
+
+    // Saving replaces a file by renaming another over it, which needs only the folder's permission.
+    TEST_F (Browser, APresetFileTheUserMayNotWriteIsNotSavedOverAndTheNoticeSaysWhy)
+    {
+        ASSERT_TRUE (presets().saveUserPreset ("Locked"));
+        ASSERT_TRUE (presets().saveDefault());
+        for (const auto& file : { presetFile ("Locked"), userFolder().getChildFile ("Default.tamberpreset") })
+            ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+        const auto before = presetFiles();
+        open();
+        processor->setPlainValue ("mix", 40.0f);
+
+        {
+            const ScopedFilePermissions permissions; // as for a user who is not root
+            ASSERT_TRUE (permissions.isActive());
+
+            input->click (centreOf (editor->header.saveButton));
+            answerPrompt ("Locked");
+            EXPECT_EQ (noticeTitle(), "Preset not saved");
+            EXPECT_TRUE (noticeText().contains (presetFile ("Locked").getFullPathName() +
+                                                " cannot be replaced: Permission denied."))
+                << noticeText();
+            closeNotice();
+
+            auto& b = openBrowser();
+            openActions (b);
+            ASSERT_TRUE (clickMenuItem ("Use current settings as Default"));
+            EXPECT_EQ (noticeTitle(), "Preset not saved");
+            EXPECT_TRUE (noticeText().contains (" cannot be replaced: Permission denied.")) << noticeText();
+            closeNotice();
+        }
+
+        EXPECT_EQ (presetFiles(), before);
+        EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 40.0f);
+        for (const auto& file : { presetFile ("Locked"), userFolder().getChildFile ("Default.tamberpreset") })
+            ::chmod (file.getFullPathName().toRawUTF8(), 0644);
     }
 
     TEST_F (Browser, RefusedSavesAndRenamesShowTheMessageAndChangeNothing)

@@ -71,7 +71,7 @@ void ShellTest::SetUp()
 {
     forcedSkin().reset();
     uiSettings().removeValue ("skin");
-    DesktopServices::showFolder = [this] (const juce::File& folder) { foldersShown.add (folder); };
+    DesktopServices::showFolder = [this] (const juce::File& folder, auto) { foldersShown.add (folder); };
     DesktopServices::isMouseButtonDownNow = [this] { return buttonDown; };
     processor = std::make_unique<TestProcessor>();
 }
