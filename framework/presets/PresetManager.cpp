@@ -344,7 +344,8 @@ juce::Result PresetManager::setFavourite (int index, bool shouldBeFavourite)
     if (key.isEmpty())
         return juce::Result::fail ("There is no such preset.");
 
-    // A star that is not stored would be gone after the next load: it is not shown either.
+    // The stars shown are the file's: one that could not be stored would be gone after the next
+    // load, so it is not shown either.
     const auto before = favourites.getKeys();
     const auto result = shouldBeFavourite ? favourites.add (key) : favourites.removeAll (key);
 

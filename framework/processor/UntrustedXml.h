@@ -9,8 +9,8 @@ namespace tamber
 /** Parses XML that comes from outside (plug-in states, preset files). Refuses, before JUCE's
     parser sees it, text that could hang or exhaust that parser or read past its buffer: invalid
     UTF-8, a processing instruction other than a leading XML declaration, a document type or
-    entity declaration, nesting deeper than maxDepth and more than maxBytes of text. Returns null
-    for refused or malformed text. */
+    entity declaration, nesting deeper than maxDepth and more than maxBytes of text. A leading
+    UTF-8 byte-order mark is not part of the text. Returns null for refused or malformed text. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes);
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 

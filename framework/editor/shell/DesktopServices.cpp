@@ -59,22 +59,23 @@ namespace
             const auto now = juce::Time::getMillisecondCounter();
             std::vector<std::pair<DesktopServices::FailureCallback, juce::String>> failures;
 
-            started.erase (std::remove_if (started.begin(), started.end(),
-                                           [&] (Started& s)
-                                           {
-                                               int status = 0;
-                                               const auto ended = ::waitpid (s.pid, &status, WNOHANG);
+            for (auto it = started.begin(); it != started.end();)
+            {
+                int status = 0;
+                const auto ended = ::waitpid (it->pid, &status, WNOHANG);
 
-                                               if (ended == 0)
-                                                   return false;
+                if (ended == 0)
+                {
+                    ++it;
+                    continue;
+                }
 
-                                               if (ended == s.pid && isWatched (s, now))
-                                                   if (const auto why = whyFailed (s.program, status))
-                                                       failures.emplace_back (std::move (s.onFailure), *why);
+                if (ended == it->pid && isWatched (*it, now))
+                    if (const auto why = whyFailed (it->program, status))
+                        failures.emplace_back (std::move (it->onFailure), *why);
 
-                                               return true;
-                                           }),
-                           started.end());
+                it = started.erase (it);
+            }
 
             // Programs past their watch are reaped when the next one is watched.
             if (std::none_of (started.begin(), started.end(),
