@@ -49,6 +49,15 @@ TEST (UndoHistory, DragsPresetLoadsAndABSwitchesUndoAndRedoToExactlyTheirValuesW
             factoryPresets.push_back (i);
     ASSERT_EQ (factoryPresets.size(), 14u);
 
+    // Every factory preset once, in a row.
+    history.start();
+    for (const auto index : factoryPresets)
+    {
+        processor.presetManager.loadPreset (index);
+        history.stepTakenIfAnyValueChanged ("Load preset");
+    }
+    history.undoAllAndRedoAll();
+
     // Rounds of ten steps: the history keeps at least thirty, so none is dropped.
     for (int round = 0; round < 40; ++round)
     {
