@@ -7,20 +7,21 @@ namespace tamber
 {
 namespace
 {
-    /** The parameters that a control's gesture holds, across every editor of the process (they all
-        run on the message thread). */
-    std::vector<const juce::RangedAudioParameter*>& heldParameters()
+    /** The attachments whose gesture is open, across every editor of the process (they all run on
+        the message thread). */
+    std::vector<const ControlAttachment*>& holders()
     {
-        static std::vector<const juce::RangedAudioParameter*> held;
-        return held;
+        static std::vector<const ControlAttachment*> open;
+        return open;
     }
 } // namespace
 
 ControlAttachment::ControlAttachment (juce::RangedAudioParameter& parameterToUse,
                                       std::function<void (float)> parameterChangedCallback,
-                                      juce::UndoManager* undoManager)
+                                      juce::UndoManager* undoManagerToUse)
     : parameter (parameterToUse)
-    , attachment (parameterToUse, std::move (parameterChangedCallback), undoManager)
+    , undoManager (undoManagerToUse)
+    , attachment (parameterToUse, std::move (parameterChangedCallback), nullptr)
 {
 }
 
@@ -33,7 +34,8 @@ bool ControlAttachment::beginGesture()
     if (isHeld())
         return false;
 
-    heldParameters().push_back (&parameter);
+    beginStep();
+    holders().push_back (this);
     holding = true;
     attachment.beginGesture();
     return true;
@@ -53,9 +55,8 @@ void ControlAttachment::endGesture()
         return;
 
     holding = false;
-    auto& held = heldParameters();
-    if (const auto it = std::find (held.begin(), held.end(), &parameter); it != held.end())
-        held.erase (it);
+    auto& open = holders();
+    open.erase (std::remove (open.begin(), open.end(), this), open.end());
     attachment.endGesture();
 }
 
@@ -63,13 +64,26 @@ bool ControlAttachment::setValueAsCompleteGesture (float newDenormalisedValue)
 {
     if (isHeld())
         return false;
+    beginStep();
     attachment.setValueAsCompleteGesture (newDenormalisedValue);
     return true;
 }
 
 bool ControlAttachment::isHeld() const
 {
-    const auto& held = heldParameters();
-    return std::find (held.begin(), held.end(), &parameter) != held.end();
+    const auto& open = holders();
+    return std::any_of (open.begin(), open.end(),
+                        [this] (const auto* a) { return &a->parameter == &parameter; });
+}
+
+void ControlAttachment::beginStep()
+{
+    // Beside another control's drag on the same history the gesture joins the drag's step, as
+    // overlapping gestures do: a transaction begun here would cut the drag in two.
+    const auto& open = holders();
+    if (undoManager != nullptr &&
+        std::none_of (open.begin(), open.end(),
+                      [this] (const auto* a) { return a->undoManager == undoManager; }))
+        undoManager->beginNewTransaction();
 }
 } // namespace tamber

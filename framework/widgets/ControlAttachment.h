@@ -22,23 +22,27 @@ public:
 
     void sendInitialUpdate();
 
-    /** Begins a gesture (a new undo transaction) that holds the parameter; false, beginning nothing,
-        while a gesture holds it already. */
+    /** Begins a gesture that holds the parameter (a new undo transaction, unless another control's
+        drag on the same undo history is open: then it joins the drag's); false, beginning nothing,
+        while a gesture holds the parameter already. */
     bool beginGesture();
     /** A value of this attachment's open gesture; false, setting nothing, without one. */
     bool setValueAsPartOfGesture (float newDenormalisedValue);
     /** Ends this attachment's open gesture; nothing without one. */
     void endGesture();
-    /** One gesture of its own for a changed value; false, setting nothing, while a gesture holds the
-        parameter. */
+    /** One gesture of its own for a changed value (an undo transaction as beginGesture's); false,
+        setting nothing, while a gesture holds the parameter. */
     bool setValueAsCompleteGesture (float newDenormalisedValue);
 
     /** Whether a gesture of any control holds the parameter. */
     bool isHeld() const;
 
 private:
+    void beginStep();
+
     juce::RangedAudioParameter& parameter;
-    juce::ParameterAttachment attachment;
+    juce::UndoManager* const undoManager;
+    juce::ParameterAttachment attachment; // begins no transactions: beginStep does
     bool holding = false;
 
     JUCE_DECLARE_NON_COPYABLE (ControlAttachment)

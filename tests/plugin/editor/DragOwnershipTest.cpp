@@ -59,6 +59,31 @@ namespace
         }
     }
 
+    TEST_F (DragOwnership, AKeyOnAnotherParametersKnobDuringADragJoinsTheDragsStep)
+    {
+        plate->showBand (1);
+        auto& attack = plate->getKnob (1, 2);
+        processor.undoManager.clearUndoHistory();
+        const auto attackBefore = value ("b2_attack");
+        attack.grabKeyboardFocus();
+
+        const auto diamond = at (screen->thresholdHandle (1));
+        input->press (diamond);
+        input->drag (diamond + juce::Point<float> (0.0f, 20.0f));
+        input->key (juce::KeyPress (juce::KeyPress::upKey));
+        input->drag (diamond + juce::Point<float> (0.0f, 30.0f));
+        input->release (diamond + juce::Point<float> (0.0f, 30.0f));
+        processor.apvts.copyState();
+
+        EXPECT_EQ (gestures.events.joinIntoString (", "),
+                   "begin b2_threshold, begin b2_attack, end b2_attack, end b2_threshold");
+        EXPECT_GT (value ("b2_attack"), attackBefore);
+        EXPECT_EQ (undoSteps(), 1) << "overlapping gestures share one step; the drag stays whole";
+        processor.undoManager.undo();
+        EXPECT_FLOAT_EQ (value ("b2_threshold"), -20.0f);
+        EXPECT_FLOAT_EQ (value ("b2_attack"), attackBefore);
+    }
+
     TEST_F (DragOwnership, TheSoloKeyDuringAGainKnobDragIsAStepOfItsOwnAfterTheDrag)
     {
         plate->showBand (1);
