@@ -81,12 +81,7 @@ void ABCompare::setActiveSlot (int slot)
     const NamedOperation operation (apvts, "A/B switch");
     applySnapshot (apvts, targetSnapshot);
 
-    auto change = std::make_unique<SlotChange> (*this, previous, target);
-
-    if (apvts.undoManager != nullptr)
-        apvts.undoManager->perform (change.release());
-    else
-        change->perform();
+    operation.perform (std::make_unique<SlotChange> (*this, previous, target));
 }
 
 void ABCompare::copyToOther()

@@ -1,21 +1,54 @@
 #include "processor/ParameterGuard.h"
 
+#include "processor/StateIds.h"
+
 #include <cmath>
 
 namespace tamber
 {
 namespace
 {
-    /** The range again, but NaN as a normalised value gives the parameter's current value. The
-        conversions are JUCE's range's own; its step and skew stay for what hosts are told. */
-    void refuseNaN (juce::AudioParameterFloat& parameter)
+    /** The normalised value that the range maps back to exactly `plain`, when one lies within a few
+        steps of the range's own inverse (a log range's pow and log, or even a linear range's
+        rounding, are a last bit apart); else that inverse. The range rises with its normalised
+        value, so the search goes one way and stops once it has passed `plain`. */
+    float exactNormalised (const juce::NormalisableRange<float>& range, float plain)
+    {
+        const auto inverse = range.convertTo0to1 (plain);
+        if (! std::isfinite (plain) || ! std::isfinite (inverse))
+            return inverse;
+
+        const auto back = [&range] (float t) { return range.snapToLegalValue (range.convertFrom0to1 (t)); };
+        const auto firstBack = back (inverse);
+        if (firstBack == plain)
+            return inverse;
+
+        const auto upwards = firstBack < plain;
+        auto t = inverse;
+        for (int step = 0; step < 8; ++step)
+        {
+            t = std::nextafter (t, upwards ? 1.0f : 0.0f);
+            const auto b = back (t);
+            if (b == plain)
+                return t;
+            if (upwards ? b > plain : b < plain)
+                break;
+        }
+        return inverse;
+    }
+
+    /** The range again, but NaN as a normalised value gives the parameter's current value, and a plain
+        value the range gives normalises to a value that gives it again, so that it survives every
+        round trip unchanged. The conversions are otherwise JUCE's range's own; its step and skew stay
+        for what hosts are told. */
+    void guardRange (juce::AudioParameterFloat& parameter)
     {
         const auto original = parameter.range;
         juce::NormalisableRange<float> guarded (
             original.start, original.end,
             [original, &parameter] (float, float, float t)
             { return std::isnan (t) ? parameter.get() : original.convertFrom0to1 (t); },
-            [original] (float, float, float v) { return original.convertTo0to1 (v); },
+            [original] (float, float, float v) { return exactNormalised (original, v); },
             [original] (float, float, float v) { return original.snapToLegalValue (v); });
         guarded.interval = original.interval;
         guarded.skew = original.skew;
@@ -24,9 +57,9 @@ namespace
     }
 } // namespace
 
-ParameterGuard::ParameterGuard (juce::AudioProcessor& processor)
+ParameterGuard::ParameterGuard (juce::AudioProcessorValueTreeState& tree)
 {
-    for (auto* parameter : processor.getParameters())
+    for (auto* parameter : tree.processor.getParameters())
     {
         const auto index = (size_t) parameter->getParameterIndex();
         if (index >= watched.size())
@@ -34,10 +67,24 @@ ParameterGuard::ParameterGuard (juce::AudioProcessor& processor)
 
         auto* f = dynamic_cast<juce::AudioParameterFloat*> (parameter);
         if (f != nullptr)
-            refuseNaN (*f);
+            guardRange (*f);
 
         watched[index].reset (new Watched { *parameter, f != nullptr, parameter->getValue() });
         parameter->addListener (this);
+    }
+
+    // The tree took its values through the ranges as they were: the parameter now takes a value its
+    // guarded range gives, and the tree that value, so that the two agree to the last bit.
+    for (auto* parameter : tree.processor.getParameters())
+    {
+        const auto* f = dynamic_cast<juce::AudioParameterFloat*> (parameter);
+        auto child =
+            f != nullptr ? tree.state.getChildWithProperty (StateIds::id, f->paramID) : juce::ValueTree();
+        if (! child.isValid())
+            continue;
+
+        parameter->setValueNotifyingHost (parameter->getValue());
+        child.setProperty (StateIds::value, f->convertFrom0to1 (parameter->getValue()), nullptr);
     }
     startTimer (100);
 }

@@ -21,11 +21,16 @@ namespace tamber
     the guard sets them back at once, before the parameter tree and the processor hear of the
     change; a block that reads them in between reads false or the first choice, never a NaN.
 
-    Built after the parameters, destroyed before them. */
+    A float parameter's range also maps every plain value it gives back to a normalised value that
+    gives exactly that plain value again. The parameter tree compares the value it stores with the
+    one it derives from the parameter bit for bit: a value an undo or redo set that came back a last
+    bit off would be written into the tree again, as an undo step of its own that drops the redo.
+
+    Built after the parameter tree, destroyed before it. */
 class ParameterGuard : private juce::AudioProcessorParameter::Listener, private juce::Timer
 {
 public:
-    explicit ParameterGuard (juce::AudioProcessor& processor);
+    explicit ParameterGuard (juce::AudioProcessorValueTreeState& tree);
     ~ParameterGuard() override;
 
     ParameterGuard (const ParameterGuard&) = delete;

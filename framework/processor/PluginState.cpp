@@ -112,8 +112,11 @@ juce::ValueTree completeSavedTree (juce::ValueTree& tree, const juce::AudioProce
     tree.removeProperty (StateIds::stateVersion, nullptr);
     tree.removeProperty (StateIds::savedBy, nullptr);
 
+    // The first slot record is the one read; none may stay in the live tree, where the next save
+    // would write it before its own.
     const auto ab = tree.getChildWithName (StateIds::abCompare);
-    tree.removeChild (ab, nullptr);
+    for (auto child = ab; child.isValid(); child = tree.getChildWithName (StateIds::abCompare))
+        tree.removeChild (child, nullptr);
     return ab;
 }
 } // namespace tamber::PluginState

@@ -26,8 +26,8 @@ namespace PluginState
     int savedVersion (const juce::ValueTree& tree);
 
     /** Makes a migrated tree whole for the parameters: a "PARAM" without a usable value is dropped,
-        every parameter it lacks gets its default, the version properties go. Returns the
-        "AB_COMPARE" child, taken out of the tree (invalid when there was none). */
+        every parameter it lacks gets its default, the version properties go. Every "AB_COMPARE"
+        child is taken out of the tree; returns the first (invalid when there was none). */
     juce::ValueTree completeSavedTree (juce::ValueTree& tree,
                                        const juce::AudioProcessorValueTreeState& apvts);
 } // namespace PluginState

@@ -1,5 +1,6 @@
 #include "processor/TamberProcessor.h"
 
+#include "processor/MatchedBypassChange.h"
 #include "processor/PluginState.h"
 #include "processor/SanitiseBuffer.h"
 #include "processor/StateIds.h"
@@ -350,26 +351,17 @@ void TamberProcessor::setDspLatency (int samples)
 //==============================================================================
 bool TamberProcessor::toggleMatchedBypass()
 {
-    const auto setBypass = [this] (float value)
-    {
-        bypassParam->beginChangeGesture();
-        bypassParam->setValueNotifyingHost (value);
-        bypassParam->endChangeGesture();
-    };
+    const MatchedBypassChange::State before { matchEnabled.load(), matchedBypass, savedMatch };
+    const auto after = before.toggled();
 
-    if (! matchedBypass)
-    {
-        savedMatch = matchEnabled.load();
-        matchedBypass = true;
-        matchEnabled.exchange (true);
-        setBypass (1.0f);
-        return true;
-    }
-
-    matchedBypass = false;
-    matchEnabled.exchange (savedMatch);
-    setBypass (0.0f);
-    return false;
+    // One undo step for Match and the bypass together.
+    const NamedOperation operation (apvts, {});
+    operation.perform (std::make_unique<MatchedBypassChange> (
+        MatchedBypassChange::Target { matchEnabled, matchedBypass, savedMatch }, before, after));
+    bypassParam->beginChangeGesture();
+    bypassParam->setValueNotifyingHost (after.matchedBypass ? 1.0f : 0.0f);
+    bypassParam->endChangeGesture();
+    return after.matchedBypass;
 }
 
 //==============================================================================
@@ -419,6 +411,7 @@ void TamberProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto ab = PluginState::completeSavedTree (tree, apvts);
     apvts.replaceState (tree);
+    gestureRecorder.discardWaitingSteps();
     abCompare.restore (ab);
 }
 

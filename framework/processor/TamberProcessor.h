@@ -121,7 +121,7 @@ public:
 private:
     friend class NamedOperation;
 
-    ParameterGuard parameterGuard { *this };
+    ParameterGuard parameterGuard { apvts };
     GestureRecorder gestureRecorder { apvts };
     bool monoToStereo = false;
 

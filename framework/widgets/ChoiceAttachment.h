@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/ControlAttachment.h"
 #include "widgets/GlassDropdown.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,7 +28,7 @@ private:
     juce::Component::SafePointer<GlassDropdown> dropdown;
     juce::AudioParameterChoice& parameter;
     const juce::StringArray helpTexts;
-    juce::ParameterAttachment attachment;
+    ControlAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE (ChoiceAttachment)
 };

@@ -91,9 +91,9 @@ bool Knob::advanceFrame (double timestampSeconds)
 bool Knob::setNormalised (float v, bool inGesture)
 {
     // Hosts, screen readers and JUCE's number parsing can all hand over NaN or infinity. A disabled
-    // knob takes nothing, and while a drag is open it owns the parameter: anything else would end
-    // the drag's gesture and open another.
-    if (! std::isfinite (v) || ! isEnabled() || (dragging && ! inGesture))
+    // knob takes nothing, and while a drag is open (this knob's or another control's) it owns the
+    // parameter: anything else would open a second gesture inside the drag's.
+    if (! std::isfinite (v) || ! isEnabled() || (! inGesture && attachment.isHeld()))
         return false;
     v = limitTo0to1 (v);
     if (snap)
@@ -107,13 +107,15 @@ bool Knob::setNormalised (float v, bool inGesture)
     const auto d = parameter.convertFrom0to1 (v);
     if (inGesture)
     {
-        attachment.setValueAsPartOfGesture (d);
+        if (! attachment.setValueAsPartOfGesture (d))
+            return false;
         if (onChange)
             onChange();
         return true;
     }
 
-    attachment.beginGesture();
+    if (! attachment.beginGesture())
+        return false;
     attachment.setValueAsPartOfGesture (d);
     if (onChange)
         onChange();
@@ -188,7 +190,7 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
     const auto fine = e.mods.isShiftDown();
     if (! dragging)
     {
-        if (! dragArmed || e.getDistanceFromDragStart() < 3)
+        if (! dragArmed || e.getDistanceFromDragStart() < 3 || ! attachment.beginGesture())
             return;
 
         dragging = true;
@@ -196,7 +198,6 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
         anchorValue = value;
         anchorFine = fine;
         dragAnim.target = 1.0f;
-        attachment.beginGesture();
         e.source.enableUnboundedMouseMovement (true, false);
     }
 
@@ -254,7 +255,7 @@ void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDeta
     auto d = w.deltaY != 0.0f ? w.deltaY : w.deltaX;
     if (w.isReversed)
         d = -d;
-    if (d == 0.0f || dragging)
+    if (d == 0.0f || attachment.isHeld())
         return;
 
     const auto notches = wheel::takeNotches (d, wheelRemainder);
@@ -311,13 +312,13 @@ void Knob::enablementChanged()
 //==============================================================================
 void Knob::showMenu()
 {
-    if (isEnabled() && ! dragging)
+    if (isEnabled() && ! attachment.isHeld())
         showKnobMenu (*this, [this] { showTextEntry(); });
 }
 
 void Knob::showTextEntry()
 {
-    if (! isEnabled() || dragging || textEntry != nullptr)
+    if (! isEnabled() || attachment.isHeld() || textEntry != nullptr)
         return;
 
     textEntry = std::make_unique<juce::TextEditor>();

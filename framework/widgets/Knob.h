@@ -4,6 +4,7 @@
 #include "editor/paint/AnimatedValue.h"
 #include "editor/paint/FrameDelta.h"
 #include "editor/platform/FrameClock.h"
+#include "widgets/ControlAttachment.h"
 #include "widgets/WheelSteps.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -59,8 +60,8 @@ public:
     /** The one value setter: limits v to 0..1, passes it through snap (limited again) and sets it, as
         part of the open gesture or as one complete gesture of its own. A non-finite value (or snap
         result) sets nothing, nor does anything on a disabled knob, nor a complete gesture while a
-        drag is open (the drag owns the parameter until the mouse is released); returns whether a
-        value was set.
+        drag holds the parameter (this knob's or another control's: the drag owns it until the mouse
+        is released); returns whether a value was set.
     */
     bool setNormalised (float v, bool inGesture);
 
@@ -176,7 +177,7 @@ private:
     std::unique_ptr<juce::TextEditor> textEntry;
     OutsideClickWatcher outsideClickWatcher;
     float wheelRemainder = 0.0f;
-    juce::ParameterAttachment attachment;
+    ControlAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
 };

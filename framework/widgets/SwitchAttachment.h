@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/ControlAttachment.h"
 #include "widgets/SegmentSwitch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,7 +26,7 @@ private:
     void picked (int index);
 
     juce::Component::SafePointer<SegmentSwitch> segmentSwitch;
-    juce::ParameterAttachment attachment;
+    ControlAttachment attachment;
 
     JUCE_DECLARE_NON_COPYABLE (SwitchAttachment)
 };

@@ -22,7 +22,7 @@ ToggleChip::ToggleChip (const juce::String& textToShow, juce::RangedAudioParamet
 
     if (parameter != nullptr)
     {
-        attachment = std::make_unique<juce::ParameterAttachment> (
+        attachment = std::make_unique<ControlAttachment> (
             *parameter, [this] (float v) { parameterChanged (v); }, undoManager);
         attachment->sendInitialUpdate();
         onAnim.current = onAnim.target = on ? 1.0f : 0.0f;

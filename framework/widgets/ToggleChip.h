@@ -3,6 +3,7 @@
 #include "editor/paint/AnimatedValue.h"
 #include "editor/paint/FrameDelta.h"
 #include "editor/platform/FrameClock.h"
+#include "widgets/ControlAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,7 +64,7 @@ private:
     void paintPill (juce::Graphics& g, juce::Colour onColour, float h, float f);
     void paintKey (juce::Graphics& g, juce::Colour onColour, float h, float f);
 
-    std::unique_ptr<juce::ParameterAttachment> attachment;
+    std::unique_ptr<ControlAttachment> attachment;
     FrameDelta frameDelta;
     FrameClock vblank;
 

@@ -43,21 +43,24 @@ bool HandleInteraction::leave()
 
 ScreenHandle HandleInteraction::press (juce::Point<float> p)
 {
-    drag = geometry.hitTestHandle (p);
+    const auto hit = geometry.hitTestHandle (p);
+    drag = hit;
 
     if (drag.kind == Kind::threshold)
     {
         dragStartPos = p.y;
         dragStartValue = geometry.getThresholdDb (drag.index);
-        parameters.attachmentOf (drag).beginGesture();
     }
     else if (drag.kind == Kind::crossover)
     {
         dragStartPos = p.x;
         dragStartValue = geometry.xForHz (geometry.getDrawnCrossoverHz (drag.index));
-        parameters.attachmentOf (drag).beginGesture();
     }
-    return drag;
+
+    // While another control's drag holds the parameter, this press drags nothing.
+    if (drag.kind != Kind::none && ! parameters.attachmentOf (drag).beginGesture())
+        drag = {};
+    return hit;
 }
 
 void HandleInteraction::dragTo (juce::Point<float> p, bool withShift)

@@ -13,7 +13,8 @@ namespace ostrel
 /** The band display's handles under the mouse: the one it is over, the one it drags and the wheel's
     leftover fractions. A drag is one gesture on the handle's parameter, relative from event to event
     (Shift moves 0.15 as far); a wheel event or a double-click is one complete gesture. Crossovers stay
-    within their limits, thresholds within their parameters' ranges. */
+    within their limits, thresholds within their parameters' ranges. While a control's drag holds a
+    handle's parameter, no other press, wheel or double-click sets it. */
 class HandleInteraction
 {
 public:
@@ -29,7 +30,8 @@ public:
     bool moveTo (juce::Point<float> p);
     /** The mouse left the screen; true when that let go of the handle under it (never during a drag). */
     bool leave();
-    /** A press at p: returns the handle hit, whose drag and gesture begin. */
+    /** A press at p: returns the handle hit, whose drag and gesture begin (unless another control's
+        drag holds its parameter). */
     ScreenHandle press (juce::Point<float> p);
     void dragTo (juce::Point<float> p, bool withShift);
     /** Ends the drag's gesture, if a drag is open. */

@@ -19,7 +19,7 @@ ScreenParameters::ScreenParameters (OstrelProcessor& p, std::function<void (int 
         [this] (int slot, juce::RangedAudioParameter* parameter, std::function<void (float)> onValue)
     {
         parameters[(size_t) slot] = parameter;
-        attachments.push_back (std::make_unique<juce::ParameterAttachment> (
+        attachments.push_back (std::make_unique<tamber::ControlAttachment> (
             *parameter,
             [onValue] (float v)
             {
@@ -42,7 +42,7 @@ void ScreenParameters::sendInitialUpdate()
         a->sendInitialUpdate();
 }
 
-juce::ParameterAttachment& ScreenParameters::attachmentOf (ScreenHandle h) const
+tamber::ControlAttachment& ScreenParameters::attachmentOf (ScreenHandle h) const
 {
     const auto i = h.kind == ScreenHandle::Kind::crossover ? 4 + h.index : h.index;
     return *attachments[(size_t) i];

@@ -2,6 +2,7 @@
 
 #include "editor/screen/ScreenHandle.h"
 #include "engine/OstrelProcessor.h"
+#include "widgets/ControlAttachment.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,7 +14,7 @@
 namespace ostrel
 {
 /** The band display's hold on the processor's parameters: the four bands' thresholds and the three
-    crossovers, each bound through a ParameterAttachment on the processor's undo manager (in that
+    crossovers, each bound through a ControlAttachment on the processor's undo manager (in that
     order), and the bands' Solo and Bypass switches as the display reads them. A value that is not a
     number reaches no callback: the last finite one stays. */
 class ScreenParameters
@@ -32,7 +33,7 @@ public:
         return crossoverParameter (i).getNormalisableRange().getRange();
     }
     /** The attachment a handle's gestures go through. */
-    juce::ParameterAttachment& attachmentOf (ScreenHandle h) const;
+    tamber::ControlAttachment& attachmentOf (ScreenHandle h) const;
 
     bool isSoloed (int band) const;
     bool isBypassed (int band) const;
@@ -40,7 +41,7 @@ public:
 private:
     OstrelProcessor& processor;
     std::array<juce::RangedAudioParameter*, 7> parameters {};
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> attachments;
+    std::vector<std::unique_ptr<tamber::ControlAttachment>> attachments;
 
     JUCE_DECLARE_NON_COPYABLE (ScreenParameters)
 };

@@ -252,6 +252,30 @@ TEST (State, CorruptBlocksAreSurvived)
     }
 }
 
+TEST (State, OnlyTheFirstSlotRecordIsReadAndNoneStaysInTheTree)
+{
+    TestProcessor source;
+    source.abCompare.setActiveSlot (1);
+    source.setPlainValue ("mix", 30.0f);
+    const auto text = textOf (stateOf (source));
+    // A second record after the first, as a damaged or hand-made state may hold.
+    const auto twice = replaced (text, "</TAMBER_STATE>", "<AB_COMPARE active=\"0\"/></TAMBER_STATE>");
+
+    TestProcessor restored;
+    const auto block = blockOf (twice);
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_EQ (restored.abCompare.getActiveSlot(), 1);
+    EXPECT_FALSE (restored.apvts.state.getChildWithName (StateIds::abCompare).isValid());
+
+    // Saved and restored once more, the slots are still those of the first record.
+    TestProcessor again;
+    const auto resaved = stateOf (restored);
+    again.setStateInformation (resaved.getData(), (int) resaved.getSize());
+    EXPECT_EQ (again.abCompare.getActiveSlot(), 1);
+    again.abCompare.setActiveSlot (0);
+    EXPECT_FLOAT_EQ (again.plainValue ("mix"), 100.0f);
+}
+
 TEST (State, MigratesFromTheStoredVersionUpToZeroOnly)
 {
     TestProcessor source;

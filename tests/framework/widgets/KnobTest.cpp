@@ -284,8 +284,11 @@ namespace
     TEST_F (KnobOn, DuringADragNothingElseTouchesTheParameter)
     {
         make ("b1_gain");
-        knob->grabKeyboardFocus();
-        auto& accessible = *knob->getAccessibilityHandler()->getValueInterface();
+        // Another control on the same parameter (as the plate's Thresh knobs share theirs with the band
+        // display's diamonds) leaves it alone during the drag just as the dragged knob does.
+        Knob twin (knob->parameter, compressor.undo(), "Twin", Knob::Style::unipolar);
+        window.add (twin, { 200, 120, 64, 106 });
+        Knob* touched = nullptr;
         const auto start = centre();
         const struct
         {
@@ -298,42 +301,51 @@ namespace
             { "Home", [&] { input().key (key (juce::KeyPress::homeKey)); } },
             { "Delete", [&] { input().key (key (juce::KeyPress::deleteKey)); } },
             { "Return", [&] { input().key (key (juce::KeyPress::returnKey)); } },
-            { "accessibility setValue", [&] { accessible.setValue (0.9); } },
-            { "accessibility setValueAsString", [&] { accessible.setValueAsString ("+12"); } },
+            { "accessibility setValue",
+              [&] { touched->getAccessibilityHandler()->getValueInterface()->setValue (0.9); } },
+            { "accessibility setValueAsString",
+              [&] { touched->getAccessibilityHandler()->getValueInterface()->setValueAsString ("+12"); } },
             { "menu Reset",
               [&] {
-                  knob->getAccessibilityHandler()->getActions().invoke (
+                  touched->getAccessibilityHandler()->getActions().invoke (
                       juce::AccessibilityActionType::showMenu);
               } },
         };
 
-        for (const auto& interloper : interlopers)
+        for (auto* target : { knob.get(), &twin })
         {
-            compressor.hostSets ("b1_gain", -12.0f);
+            touched = target;
+            target->grabKeyboardFocus();
+
+            for (const auto& interloper : interlopers)
+            {
+                const auto what = juce::String (interloper.what) + (target == &twin ? " on the twin" : "");
+                compressor.hostSets ("b1_gain", -12.0f);
+                compressor.clearUndo();
+                test::GestureCounter gestures (knob->parameter);
+                input().pause (1000);
+                input().press (start);
+                input().drag (start.translated (0.0f, -3.0f));
+                input().drag (start.translated (0.0f, -30.0f));
+                const auto during = knob->getValue();
+
+                interloper.act();
+                EXPECT_EQ (knob->getValue(), during) << what;
+                EXPECT_EQ (test::modalComponent(), nullptr) << what << ": no menu";
+                EXPECT_EQ (target->getTextEntry(), nullptr) << what << ": no text entry";
+
+                input().drag (start.translated (0.0f, -50.0f));
+                input().release (start.translated (0.0f, -50.0f));
+                EXPECT_EQ (gestures.begins, 1) << what;
+                EXPECT_EQ (gestures.ends, 1) << what;
+                EXPECT_NEAR (knob->getValue(), 0.25f + 47.0f / 220.0f, 1.0e-5f) << what;
+                EXPECT_EQ (compressor.undoAll(), 1) << what << ": one drag, one undo step";
+            }
+
             compressor.clearUndo();
-            test::GestureCounter gestures (knob->parameter);
-            input().pause (1000);
-            input().press (start);
-            input().drag (start.translated (0.0f, -3.0f));
-            input().drag (start.translated (0.0f, -30.0f));
-            const auto during = knob->getValue();
-
-            interloper.act();
-            EXPECT_EQ (knob->getValue(), during) << interloper.what;
-            EXPECT_EQ (test::modalComponent(), nullptr) << interloper.what << ": no menu";
-            EXPECT_EQ (knob->getTextEntry(), nullptr) << interloper.what << ": no text entry";
-
-            input().drag (start.translated (0.0f, -50.0f));
-            input().release (start.translated (0.0f, -50.0f));
-            EXPECT_EQ (gestures.begins, 1) << interloper.what;
-            EXPECT_EQ (gestures.ends, 1) << interloper.what;
-            EXPECT_NEAR (knob->getValue(), 0.25f + 47.0f / 220.0f, 1.0e-5f) << interloper.what;
-            EXPECT_EQ (compressor.undoAll(), 1) << interloper.what << ": one drag, one undo step";
+            EXPECT_TRUE (input().key (key (juce::KeyPress::upKey)));
+            EXPECT_EQ (compressor.undoAll(), 1) << "after the drag the keys work again";
         }
-
-        compressor.clearUndo();
-        EXPECT_TRUE (input().key (key (juce::KeyPress::upKey)));
-        EXPECT_EQ (compressor.undoAll(), 1) << "after the drag the keys work again";
     }
 
     TEST_F (KnobOn, InfinityAndTheTypographicMinusTypedOrPasted)
