@@ -75,7 +75,12 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
         if (::poll (fds, 2, waiting ? 20 : -1) < 0)
             break;
         if (waiting && options.interrupt->when (out.toUTF8()))
-            result.interrupted = ::kill (pid, options.interrupt->signal) == 0;
+            for (int i = 0; i < options.interrupt->count; ++i)
+            {
+                if (i > 0)
+                    ::usleep (100);
+                result.interrupted = ::kill (pid, options.interrupt->signal) == 0 || result.interrupted;
+            }
 
         for (int i = 0; i < 2; ++i)
         {

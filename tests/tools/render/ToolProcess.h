@@ -12,11 +12,14 @@ namespace tamber::render::test
     optionally sent a signal once a condition holds. */
 struct ToolProcess
 {
-    /** A signal sent once `when` holds, given the child's stdout so far; asked every 20 ms. */
+    /** A signal sent once `when` holds, given the child's stdout so far; asked every 20 ms. With
+        a count above 1, that many are sent a tenth of a millisecond apart, as from a key held
+        down: the later ones arrive while the child deals with the first. */
     struct Interrupt
     {
         int signal = 0;
         std::function<bool (const juce::String& outSoFar)> when;
+        int count = 1;
     };
 
     struct Options
