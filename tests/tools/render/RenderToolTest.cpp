@@ -10,10 +10,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <tuple>
 
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tamber::render::test;
@@ -1055,6 +1059,139 @@ TEST_F (RenderTool, LinearModeImpulseLandsOnTheInputSample)
         }
     }
     file ("linear.wav").deleteFile();
+}
+
+/** A loaded machine for a child render, made to order: the child's threads are traced from threads
+    of this test's (ptrace, which stops one thread and leaves the others running) until it prints
+    `until`. JUCE announces each message it posts with a one-byte write to its queue's socket and
+    takes the byte back before it takes the message: every thread but the main one is held a
+    fifth of a second after it takes a byte and before it announces a message, and the main
+    thread (the host's message thread) a little after it posts one, so that the plug-in's own
+    message thread takes the plug-in's notices first. A notice then reaches the host only after
+    the host has stopped waiting a short while for it. */
+class LoadedMachine
+{
+public:
+    explicit LoadedMachine (juce::String text)
+        : until (std::move (text))
+    {
+    }
+
+    ~LoadedMachine()
+    {
+        done = true;
+        for (auto& tracer : tracers)
+            tracer.join();
+    }
+
+    void watch (int pid, const juce::String& out)
+    {
+        if (out.contains (until))
+            done = true;
+        if (done.load())
+            return;
+
+        for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task")
+                                    .findChildFiles (juce::File::findDirectories, false))
+            if (const auto tid = task.getFileName().getIntValue(); traced.insert (tid).second)
+                tracers.emplace_back ([this, tid, main = tid == pid] { trace (tid, main); });
+    }
+
+    /** A thread was held after taking a byte. */
+    bool held() const noexcept { return bytesHeld.load() > 0; }
+
+    /** A thread could be traced (the system may not let a process trace another). */
+    bool traces() const noexcept { return seized.load() > 0; }
+
+private:
+    /** Waits for the thread's next stop; false once done (the thread then stopped) or gone. */
+    bool nextStop (int tid)
+    {
+        for (int status = 0;;)
+        {
+            if (const auto got = ::waitpid (tid, &status, WNOHANG | __WALL); got == tid)
+                return WIFSTOPPED (status) && ! done.load();
+            else if (got < 0)
+                return false;
+            if (done.load())
+            {
+                ::ptrace (PTRACE_INTERRUPT, tid, nullptr, nullptr);
+                ::waitpid (tid, &status, __WALL);
+                return false;
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (20));
+        }
+    }
+
+    void trace (int tid, bool main)
+    {
+        if (::ptrace (PTRACE_SEIZE, tid, nullptr, (void*) PTRACE_O_TRACESYSGOOD) != 0)
+            return;
+        ++seized;
+
+        long long call = -1; // the one-byte read or write under way
+        const auto hold = [] (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); };
+        if (::ptrace (PTRACE_INTERRUPT, tid, nullptr, nullptr) == 0 && nextStop (tid))
+            while (::ptrace (PTRACE_SYSCALL, tid, nullptr, nullptr) == 0 && nextStop (tid))
+            {
+                __ptrace_syscall_info info {};
+                if (::ptrace (PTRACE_GET_SYSCALL_INFO, tid, sizeof (info), &info) <= 0)
+                    continue;
+                if (info.op == PTRACE_SYSCALL_INFO_ENTRY)
+                {
+                    const auto nr = (long long) info.entry.nr;
+                    const auto oneByte = info.entry.args[2] == 1 && info.entry.args[0] > 2;
+                    call = oneByte && (nr == SYS_read || nr == SYS_write) ? nr : -1;
+                    if (call == SYS_write && ! main)
+                        hold (200);
+                }
+                else if (info.op == PTRACE_SYSCALL_INFO_EXIT && info.exit.rval == 1)
+                {
+                    if (call == SYS_read && ! main)
+                    {
+                        ++bytesHeld;
+                        hold (200);
+                    }
+                    else if (call == SYS_write && main)
+                        hold (5);
+                }
+            }
+        ::ptrace (PTRACE_DETACH, tid, nullptr, nullptr);
+    }
+
+    juce::String until;
+    std::set<int> traced;
+    std::vector<std::thread> tracers;
+    std::atomic<bool> done { false };
+    std::atomic<int> bytesHeld { 0 }, seized { 0 };
+};
+
+// The latency removed is the one the plug-in reports for the settings applied, asked of it as the
+// render starts, not what its notices have told the host so far: the output lines up however late
+// they come.
+TEST_F (RenderTool, LinearModeImpulseLandsOnTheInputSampleOnALoadedMachine)
+{
+    LoadedMachine machine ("Latency:");
+    ToolProcess::Options options;
+    options.watch = [&machine] (int pid, const juce::String& out) { machine.watch (pid, out); };
+
+    const auto result =
+        renderOk ({ "impulse.wav", "--output", "loaded.wav", "--set", "phaseMode=Linear", "--set",
+                    "b1_ratio=1", "--set", "b2_ratio=1", "--set", "b3_ratio=1", "--set", "b4_ratio=1" },
+                  options);
+    if (! machine.traces())
+        GTEST_SKIP() << "this system lets no process trace another";
+    EXPECT_TRUE (machine.held()) << "no thread but the main one took a message";
+    EXPECT_TRUE (result.out.contains ("Latency:  4608 samples (compensated)")) << result.out;
+
+    const auto out = readWav (file ("loaded.wav"));
+    ASSERT_EQ (out.samples.getNumSamples(), 24000);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_NEAR (out.samples.getSample (c, impulseAt), 0.5f, 0.01f);
+        EXPECT_LT (out.samples.getMagnitude (c, 0, impulseAt), 0.01f) << "nothing before the impulse";
+    }
+    file ("loaded.wav").deleteFile();
 }
 
 // A mix the display rounds (0.4 shows as 0%) is applied as typed, not as shown.
