@@ -19,6 +19,7 @@ void LevelMatch::prepare (double fs) noexcept
     blockLength = juce::jmax (1, (int) std::round (0.1 * fs));
     gain = targetGain = 1.0;
     glideCoef = 1.0 - std::exp (-1.0 / (1.5 * fs));
+    unmeasured = 0;
     reset();
     matchGainDb.store (0.0f);
 }
@@ -40,7 +41,10 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
     const auto k = juce::jmin (numChannels, 2, dry.getNumChannels(), wet.getNumChannels());
 
     if (! startBlock (enabled))
+    {
+        unmeasured = juce::jmax (0, unmeasured - numSamples);
         return;
+    }
 
     const float* dryData[2] {};
     float* wetData[2] {};
@@ -52,7 +56,11 @@ void LevelMatch::process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer
 
     for (int i = 0; i < numSamples; ++i)
     {
-        if (measuring)
+        // Both filters stand still over a hold, as over a bypass: what they hear on either side of
+        // it lines up.
+        if (unmeasured > 0)
+            --unmeasured;
+        else if (measuring)
         {
             double sd = 0.0, sw = 0.0;
             for (int c = 0; c < k; ++c)

@@ -22,6 +22,10 @@ public:
     /** Clears the filters and the measuring window; the gain is kept. */
     void reset() noexcept;
 
+    /** The next `numSamples` samples that process is given (from the start of its next block) are
+        not measured: the wet signal is held silent there. A longer hold already pending stays. */
+    void skipMeasuring (int numSamples) noexcept { unmeasured = juce::jmax (unmeasured, numSamples); }
+
     /** Audio thread: measures dry and wet and scales wet in place (channels 0 and 1 only). */
     void process (const juce::AudioBuffer<float>& dry, juce::AudioBuffer<float>& wet, int numChannels,
                   int numSamples, bool enabled) noexcept;
@@ -48,6 +52,7 @@ private:
     int ringIndex = 0;
     int ringCount = 0;
     bool measuring = false;
+    int unmeasured = 0;
     double gain = 1.0, targetGain = 1.0;
     double glideCoef = 0.00001;
 };

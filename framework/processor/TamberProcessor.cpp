@@ -278,6 +278,14 @@ void TamberProcessor::processWetPath (juce::AudioBuffer<float>& main, juce::Audi
     if (dspLatency != latencyBefore)
         bypassMixer.latencyChanged (rampedStart, dspLatency);
 
+    // Match measures only what is heard of the wet signal: not the hold after a ramped fresh
+    // start, nor a block in which the latency changed (its dry signal still has the old delay),
+    // nor the samples an engine needs to fill a latency that grew.
+    if (rampedStart)
+        levelMatcher.skipMeasuring (bypassMixer.getMuteSamples());
+    if (dspLatency != latencyBefore)
+        levelMatcher.skipMeasuring (numSamples + juce::jmax (0, dspLatency - latencyBefore));
+
     freshStart = false;
     if (wasFresh)
         productDryBlend.reset (bypassMixer.getMuteSamples());

@@ -2,6 +2,8 @@
 
 #include "XDisplayGuard.h"
 
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+
 namespace tamber::host
 {
 std::unique_ptr<HostedPlugin> HostedPlugin::load (const juce::File& bundle, juce::String& error,
@@ -120,6 +122,27 @@ void HostedPlugin::release()
     if (active)
         plugin->releaseResources();
     active = false;
+}
+
+int HostedPlugin::reportedLatency() const
+{
+    struct Component : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin->getExtensions (visitor);
+
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    if (visitor.component == nullptr ||
+        visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor_iid, (void**) &processor) !=
+            Steinberg::kResultOk ||
+        processor == nullptr)
+        return juce::jmax (0, plugin->getLatencySamples());
+
+    const auto latency = (int) processor->getLatencySamples();
+    processor->release();
+    return juce::jmax (0, latency);
 }
 
 void HostedPlugin::process (juce::AudioBuffer<float>& buffer)

@@ -37,6 +37,11 @@ public:
     bool prepare (double sampleRate, int blockSize, const juce::AudioProcessor::BusesLayout& layout = {});
     void release();
 
+    /** The latency the plug-in reports now, asked of it directly as a VST3 host asks after
+        activating it: JUCE's hosting caches the value and updates it only once the plug-in's
+        latency notice has come through the message loop. */
+    int reportedLatency() const;
+
     /** Processes one block in place; the buffer holds all input and output bus channels. */
     void process (juce::AudioBuffer<float>& buffer);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,10 @@ std::unique_ptr<CheckedFileStream> CheckedFileStream::createNew (const juce::Fil
         error = std::strerror (errno);
         return {};
     }
+
+    // Held until the file is closed, however the process ends: a file nobody holds is one left
+    // behind.
+    ::flock (fd, LOCK_EX | LOCK_NB);
 
     if (mode.has_value() && ::fchmod (fd, *mode) != 0)
     {

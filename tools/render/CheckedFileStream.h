@@ -15,8 +15,9 @@ namespace tamber::render
 class CheckedFileStream final : public juce::OutputStream
 {
 public:
-    /** Creates `file`, which must not exist yet; with `mode`, gives it those permission bits. Null
-        with `error` set when the file cannot be created. */
+    /** Creates `file`, which must not exist yet, and holds a lock on it until it is closed; with
+        `mode`, gives it those permission bits. Null with `error` set when the file cannot be
+        created. */
     static std::unique_ptr<CheckedFileStream> createNew (const juce::File& file, std::optional<mode_t> mode,
                                                          juce::Result& status, juce::String& error);
 

@@ -1,5 +1,6 @@
 #include "InputFile.h"
 
+#include "AiffReader.h"
 #include "RenderLimits.h"
 #include "WavReader.h"
 
@@ -58,8 +59,7 @@ namespace
         // A RIFF file cut inside its first 12 bytes may still have been a WAV file.
         if (numBytes >= 4 && numBytes < 12 && std::memcmp (start, "RIFF", 4) == 0)
             return Kind::wav;
-        if (numBytes >= 12 && std::memcmp (start, "FORM", 4) == 0 &&
-            (std::memcmp (start + 8, "AIFF", 4) == 0 || std::memcmp (start + 8, "AIFC", 4) == 0))
+        if (AiffReader::isAiff (start, (size_t) numBytes))
             return Kind::aiff;
         return Kind::other;
     }
@@ -115,27 +115,24 @@ std::unique_ptr<juce::AudioFormatReader> InputFile::createReader (const juce::Fi
     const auto path = file.getFullPathName();
     const auto kind = kindOf (file);
 
+    // The tool's own readers: JUCE 7's refuse BW64 and 64-bit float, take the placeholder sizes
+    // of a file written through a pipe for a length the file does not hold, and say no more of a
+    // format they do not read than that the header is damaged.
+    juce::String problem;
+    std::unique_ptr<juce::AudioFormatReader> reader;
     if (kind == Kind::wav)
     {
-        // The tool's own reader: JUCE 7's refuses BW64 and 64-bit float, and takes the unknown
-        // sizes of a file written through a pipe for a length the file does not hold.
-        juce::String problem;
         auto wav = WavReader::open (std::move (stream), problem);
-        if (wav == nullptr)
-            return (error = path + " " + problem), nullptr;
-        lengthFromFileEnd = wav->isLengthFromFileEnd();
-        return wav;
+        lengthFromFileEnd = wav != nullptr && wav->isLengthFromFileEnd();
+        reader = std::move (wav);
     }
+    else if (kind == Kind::aiff)
+        reader = AiffReader::open (std::move (stream), problem);
+    else
+        problem = "is not an audio file the tool reads; it reads " + readableFormats();
 
-    juce::AudioFormatManager formats;
-    registerFormats (formats);
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
-
-    if (reader == nullptr && kind == Kind::aiff)
-        return (error = path + " has a damaged header: its format, channels or rate cannot be read"), nullptr;
     if (reader == nullptr)
-        return (error = path + " is not an audio file the tool reads; it reads " + readableFormats()),
-               nullptr;
+        error = path + " " + problem;
     return reader;
 }
 

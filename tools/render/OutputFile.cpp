@@ -1,10 +1,13 @@
 #include "OutputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,25 +44,116 @@ namespace
         return longest > 0 ? (int) longest : 255;
     }
 
-    /** A hidden name beside the target for the file being written: the target's name, cut short
-        where the whole would not fit in the longest name the folder takes. */
-    juce::String temporaryName (const juce::String& targetName, int longest)
+    // The file being written is hidden beside the target: ".NAME.XXXXXXXX.part", eight hex
+    // digits chosen at random, NAME the target's name cut short where the whole would not fit in
+    // the longest name the folder takes.
+    constexpr int hexDigits = 8;
+    const std::string partSuffix = ".part";
+
+    /** ".NAME." for the target's name. */
+    std::string temporaryPrefix (const juce::String& targetName, int longest)
     {
-        const auto suffix =
-            "." + juce::String::toHexString (juce::Random().nextInt()).paddedLeft ('0', 8) + ".part";
         auto name = targetName;
-        while (name.isNotEmpty() && 1 + (int) (name + suffix).getNumBytesAsUTF8() > longest)
+        while (name.isNotEmpty() &&
+               2 + (int) name.getNumBytesAsUTF8() + hexDigits + (int) partSuffix.size() > longest)
             name = name.dropLastCharacters (1);
-        return "." + name + suffix;
+        return "." + name.toStdString() + ".";
+    }
+
+    std::string temporaryName (const std::string& prefix)
+    {
+        return prefix +
+               juce::String::toHexString (juce::Random().nextInt())
+                   .paddedLeft ('0', hexDigits)
+                   .toStdString() +
+               partSuffix;
+    }
+
+    bool isTemporaryName (const std::string& name, const std::string& prefix)
+    {
+        if (name.size() != prefix.size() + hexDigits + partSuffix.size() ||
+            name.compare (0, prefix.size(), prefix) != 0 ||
+            name.compare (name.size() - partSuffix.size(), partSuffix.size(), partSuffix) != 0)
+            return false;
+        return std::all_of (name.begin() + (long) prefix.size(), name.end() - (long) partSuffix.size(),
+                            [] (char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    }
+
+    /** The folder locked against other renders while a temporary file is made or removed there, so
+        that a render never takes another's new file, not yet locked, for one left behind. */
+    class FolderLock
+    {
+    public:
+        explicit FolderLock (const juce::File& folder)
+            : fd (::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        {
+            locked = fd >= 0 && ::flock (fd, LOCK_EX) == 0;
+        }
+
+        ~FolderLock()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+
+        bool isLocked() const noexcept { return locked; }
+        int descriptor() const noexcept { return fd; }
+
+    private:
+        int fd;
+        bool locked = false;
+    };
+
+    /** Removes the temporary files of this target that renders killed outright left behind: a
+        render holds a lock on its file while it writes, which the system releases however the
+        render ends. */
+    void removeLeftTemporaries (const FolderLock& folder, const std::string& prefix)
+    {
+        const auto dirFd = ::dup (folder.descriptor());
+        auto* dir = dirFd >= 0 ? ::fdopendir (dirFd) : nullptr;
+        if (dir == nullptr)
+        {
+            if (dirFd >= 0)
+                ::close (dirFd);
+            return;
+        }
+
+        while (const auto* entry = ::readdir (dir))
+        {
+            const std::string name (entry->d_name);
+            if (! isTemporaryName (name, prefix))
+                continue;
+
+            const auto fd =
+                ::openat (folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat opened, named;
+            if (::fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode) &&
+                ::flock (fd, LOCK_EX | LOCK_NB) == 0 &&
+                ::fstatat (folder.descriptor(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+                ::unlinkat (folder.descriptor(), name.c_str(), 0);
+            ::close (fd);
+        }
+        ::closedir (dir);
     }
 } // namespace
 
-juce::String OutputFile::check (const juce::File& requested, const juce::File& input)
+juce::String OutputFile::check (const juce::File& requested, const juce::File& input,
+                                const juce::File& sidechain)
 {
     const auto target = resolved (requested);
     const auto path = requested.getFullPathName();
     std::error_code ec;
     const auto status = fs::status (pathOf (target), ec);
+
+    // A link leads the output elsewhere only when its destination exists; cp will not write
+    // through one that leads nowhere either.
+    if (fs::is_symlink (fs::symlink_status (pathOf (requested), ec)) && ! fs::exists (status))
+        return path + " is a symbolic link to " +
+               juce::String (fs::read_symlink (pathOf (requested), ec).string()) +
+               ", which does not exist: give --output the file to write, not a link that leads nowhere";
 
     if (fs::is_directory (status))
         return path + " is a folder: --output takes a file name";
@@ -67,8 +161,11 @@ juce::String OutputFile::check (const juce::File& requested, const juce::File& i
         return path + " is not a regular file";
     if (! target.hasFileExtension ("wav"))
         return path + ": the output is a WAV file, so its name must end in .wav";
-    if (input != juce::File() && fs::exists (status) && fs::equivalent (pathOf (input), pathOf (target), ec))
-        return path + " is the input file: writing there would destroy it; give --output another name";
+    for (const auto& [source, what] : { std::pair { input, "input" }, std::pair { sidechain, "side-chain" } })
+        if (source != juce::File() && fs::exists (status) &&
+            fs::equivalent (pathOf (source), pathOf (target), ec))
+            return path + " is the " + what +
+                   " file: writing there would destroy it; give --output another name";
 
     const auto folder = firstExisting (target.getParentDirectory());
     if (! folder.isDirectory())
@@ -118,10 +215,15 @@ std::unique_ptr<OutputFile> OutputFile::create (const juce::File& requested, dou
     }
 
     const auto longest = longestName (target.getParentDirectory());
+    const auto prefix = temporaryPrefix (target.getFileName(), longest);
+    const FolderLock folderLock (target.getParentDirectory());
+    if (folderLock.isLocked())
+        removeLeftTemporaries (folderLock, prefix);
+
     juce::String reason;
     for (int attempt = 0; output->stream == nullptr && attempt < 100; ++attempt)
     {
-        output->temporary = target.getSiblingFile (temporaryName (target.getFileName(), longest));
+        output->temporary = target.getSiblingFile (juce::String (temporaryName (prefix)));
         output->stream = CheckedFileStream::createNew (output->temporary, mode, output->status, reason);
         if (output->stream == nullptr &&
             ! output->temporary.exists()) // another name only when this one is taken

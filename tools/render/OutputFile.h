@@ -14,14 +14,15 @@ class OutputFile
 {
 public:
     /** Why `target` cannot be written, or an empty string: it is a folder or not a regular file,
-        is the input file itself (links resolved), has no ".wav" name, has a name longer than its
-        folder allows, is a file the user may not write (as cp would refuse to overwrite it), or
-        its folder cannot be written. Changes nothing on disk. */
-    static juce::String check (const juce::File& target, const juce::File& input);
+        a link that leads nowhere, the input or side-chain file itself (links resolved), has no
+        ".wav" name, has a name longer than its folder allows, is a file the user may not write (as
+        cp would refuse to overwrite it), or its folder cannot be written. Changes nothing on disk. */
+    static juce::String check (const juce::File& target, const juce::File& input,
+                               const juce::File& sidechain);
 
-    /** Creates the folders missing on the way to the target and the temporary file beside it,
-        and writes the header of a WAV file of `numFrames` frames; null with `error` set when
-        that fails. */
+    /** Creates the folders missing on the way to the target and the temporary file beside it
+        (removing those of this target that renders killed outright left behind), and writes the
+        header of a WAV file of `numFrames` frames; null with `error` set when that fails. */
     static std::unique_ptr<OutputFile> create (const juce::File& target, double sampleRate, int numChannels,
                                                SampleFormat format, juce::int64 numFrames,
                                                juce::String& error);

@@ -39,6 +39,19 @@ ParameterTable::ParameterTable (host::HostedPlugin& p)
     }
 }
 
+juce::String ParameterTable::sidechainSwitchOn() const
+{
+    for (const auto& entry : entries)
+    {
+        const auto& p = *entry.parameter;
+        const auto name = p.getName (128).removeCharacters (" -");
+        if (parameterTexts::hasNames (p) && parameterTexts::names (p).size() == 2 &&
+            name.containsIgnoreCase ("sidechain") && p.getValue() >= 0.5f)
+            return entry.id;
+    }
+    return {};
+}
+
 juce::AudioProcessorParameter* ParameterTable::find (const juce::String& id) const
 {
     for (const auto& entry : entries)

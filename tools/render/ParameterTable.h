@@ -22,6 +22,10 @@ public:
         holds it now, by ID. */
     std::map<juce::String, double> plainValues() const;
 
+    /** The ID of a switch that is on and turns the plug-in to its side-chain input (a switch
+        named for the side-chain, as "External Sidechain"), or an empty string. */
+    juce::String sidechainSwitchOn() const;
+
     /** One line per parameter: ID, name, values (range or choices), unit and default. */
     void print (std::ostream& out) const;
 

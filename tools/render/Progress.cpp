@@ -20,7 +20,7 @@ void Progress::update (juce::int64 done, juce::int64 total, double sampleRate, d
     const auto percent = total > 0 ? (int) (100 * done / total) : 100;
     const auto factor = elapsedSeconds > 0.0 ? (double) done / sampleRate / elapsedSeconds : 0.0;
 
-    out << "\rRendering " << juce::String (percent).paddedLeft (' ', 3) << "%  " << juce::String (factor, 0)
+    out << "\rRendering " << juce::String (percent).paddedLeft (' ', 3) << "%  " << juce::String (factor, 1)
         << "x real time  " << std::flush;
     lastDrawn = elapsedSeconds;
     drawn = true;

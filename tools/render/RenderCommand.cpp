@@ -45,22 +45,43 @@ namespace
         return { bits <= 8 ? 8 : bits <= 16 ? 16 : 24, false };
     }
 
-    /** What is about to be rendered: the plug-in, the input, the values applied and the latency. */
-    void printStart (host::HostedPlugin& plugin, const SignalSource& input, const InputFile* file,
-                     const juce::StringArray& settings, int latency)
+    /** A source as the report lists it: what it is, its channels, rate, format and length. */
+    juce::String sourceText (const SignalSource& source, const InputFile* file)
     {
-        auto inputText = input.describe() + ": " + describe (input);
+        auto text = source.describe() + ": " + describe (source);
         if (file != nullptr)
-            inputText << ", " << file->getFormat().describe();
-        inputText << ", " << secondsText ((double) input.getLengthInSamples() / input.getSampleRate());
+            text << ", " << file->getFormat().describe();
+        text << ", " << secondsText ((double) source.getLengthInSamples() / source.getSampleRate());
         if (file != nullptr && file->isLengthFromFileEnd())
-            inputText << " (its header gives no length, as when written through a pipe: read to the end "
-                         "of the file)";
+            text << " (its header gives no length, as when written through a pipe: read to the end of the "
+                    "file)";
+        return text;
+    }
 
+    /** The side-chain file as the report lists it, with what is done where its length differs. */
+    juce::String sidechainText (const InputFile& sidechain, const SignalSource& input)
+    {
+        auto text = sourceText (sidechain, &sidechain);
+        const auto difference = input.getLengthInSamples() - sidechain.getLengthInSamples();
+        const auto seconds = secondsText ((double) std::abs (difference) / input.getSampleRate());
+        if (difference > 0)
+            text << " (shorter than the input: padded with " << seconds << " of silence)";
+        else if (difference < 0)
+            text << " (longer than the input: its last " << seconds << " are not used)";
+        return text;
+    }
+
+    /** What is about to be rendered: the plug-in, the input and side-chain, the values applied and
+        the latency. */
+    void printStart (host::HostedPlugin& plugin, const SignalSource& input, const InputFile* file,
+                     const InputFile* sidechain, const juce::StringArray& settings, int latency)
+    {
         const auto& d = plugin.description();
         std::cout << "Plug-in:  " << d.name << " " << d.version << " by " << d.manufacturerName << "\n"
-                  << "Input:    " << inputText << "\n"
-                  << "Settings: " << (settings.isEmpty() ? "the plug-in's defaults\n" : "");
+                  << "Input:    " << sourceText (input, file) << "\n";
+        if (sidechain != nullptr)
+            std::cout << "Sidechain: " << sidechainText (*sidechain, input) << "\n";
+        std::cout << "Settings: " << (settings.isEmpty() ? "the plug-in's defaults\n" : "");
         for (int i = 0; i < settings.size(); ++i)
             std::cout << (i > 0 ? "          " : "") << settings[i] << "\n";
 
@@ -125,17 +146,40 @@ namespace
         return settings;
     }
 
-    /** Prepares the plug-in for an offline render in the input's layout; returns its latency. */
-    int preparePlugin (host::HostedPlugin& plugin, double rate, int channels, int block)
+    juce::AudioChannelSet channelSet (int channels)
+    {
+        return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    }
+
+    /** Prepares the plug-in for an offline render in the input's layout, with its side-chain input
+        on when there is a side-chain file; returns the latency it reports for the settings applied. */
+    int preparePlugin (host::HostedPlugin& plugin, double rate, int channels, int keyChannels, int block)
     {
         plugin.instance().setNonRealtime (true);
-        const auto layout = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        if (! plugin.prepare (rate, block, plugin.mainLayout (layout)))
-            RenderOptions::fail ("the plug-in refused the " + channelsText (channels) + " layout");
+        auto layout = plugin.mainLayout (channelSet (channels));
+        auto what = channelsText (channels) + " layout";
+        if (keyChannels > 0)
+        {
+            if (layout.inputBuses.size() < 2)
+                RenderOptions::fail ("the plug-in has no side-chain input for --sidechain");
+            layout.inputBuses.getReference (1) = channelSet (keyChannels);
+            what << " with a " << channelsText (keyChannels) << " side-chain";
+        }
+        if (! plugin.prepare (rate, block, layout))
+            RenderOptions::fail ("the plug-in refused the " + what);
 
-        // Let the plug-in's latency notice reach the host before the render starts.
-        host::HostedPlugin::pumpMessages (50);
-        return juce::jmax (0, plugin.instance().getLatencySamples());
+        return plugin.reportedLatency();
+    }
+
+    /** Refuses a setting that makes the plug-in listen to its side-chain input when no side-chain
+        file is given: it would render against silence. */
+    void checkSidechainIsGiven (const RenderOptions& options, const ParameterTable& table)
+    {
+        if (options.sidechain != juce::File())
+            return;
+        if (const auto id = table.sidechainSwitchOn(); id.isNotEmpty())
+            RenderOptions::fail (id + " is on: the plug-in then listens to its side-chain input, which "
+                                      "would hear silence; give the key signal with --sidechain <file>");
     }
 
     /** What is rendered: the input file (opened and checked) or the generated test signal, and
@@ -168,14 +212,35 @@ namespace
         std::unique_ptr<SignalSource> generated;
         SampleFormat format;
     };
+
+    /** The side-chain file, opened and checked as the input is, at the input's rate; null when
+        none is given. */
+    std::unique_ptr<InputFile> openSidechain (const RenderOptions& options, const SignalSource& input)
+    {
+        if (options.sidechain == juce::File())
+            return {};
+
+        juce::String error;
+        auto sidechain = InputFile::open (options.sidechain, error);
+        if (sidechain == nullptr)
+            RenderOptions::fail (error);
+        if (sidechain->getSampleRate() != input.getSampleRate())
+            RenderOptions::fail (options.sidechain.getFullPathName() + " is at " +
+                                 juce::String (sidechain->getSampleRate()) +
+                                 " Hz: the side-chain must be at the input's rate, " +
+                                 juce::String (input.getSampleRate()) + " Hz");
+        return sidechain;
+    }
 } // namespace
 
 void RenderCommand::render (const RenderOptions& options, const std::atomic<bool>& stop)
 {
     const RenderInput source (options);
     auto& input = source.get();
+    const auto sidechain = openSidechain (options, input);
 
-    if (const auto problem = OutputFile::check (options.output, options.input); problem.isNotEmpty())
+    if (const auto problem = OutputFile::check (options.output, options.input, options.sidechain);
+        problem.isNotEmpty())
         RenderOptions::fail (problem);
 
     const auto rate = input.getSampleRate();
@@ -183,9 +248,12 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
     auto plugin = loadPlugin (options, rate);
     const ParameterTable table (*plugin);
     const auto settings = applySettings (options, table);
-    const auto latency = preparePlugin (*plugin, rate, channels, options.block);
+    checkSidechainIsGiven (options, table);
+    const auto latency = preparePlugin (
+        *plugin, rate, channels, sidechain != nullptr ? sidechain->getNumChannels() : 0, options.block);
 
-    printStart (*plugin, input, source.file.get(), settingsReport::lines (table, settings), latency);
+    printStart (*plugin, input, source.file.get(), sidechain.get(), settingsReport::lines (table, settings),
+                latency);
 
     juce::String error;
     auto output =
@@ -195,7 +263,7 @@ void RenderCommand::render (const RenderOptions& options, const std::atomic<bool
 
     Progress progress (std::cerr, Progress::stderrIsTerminal());
     Renderer renderer (*plugin, options.block, latency);
-    const auto rendered = renderer.run (input, *output, progress, stop, error);
+    const auto rendered = renderer.run (input, sidechain.get(), *output, progress, stop, error);
     progress.finish();
     plugin->release();
 

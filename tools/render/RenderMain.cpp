@@ -8,23 +8,27 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <signal.h>
 
 namespace
 {
 std::atomic<bool> stopRequested { false };
 
-extern "C" void requestStop (int signal)
-{
-    stopRequested.store (true);
-    std::signal (signal, SIG_DFL); // a second one ends the tool at once
-}
+extern "C" void requestStop (int) { stopRequested.store (true); }
 
 void installSignalHandlers()
 {
     // Ctrl-C, a kill and a closed terminal end the render through its own clean-up, which
-    // removes the unfinished file.
+    // removes the unfinished file; so does every further one, so that nothing cuts the clean-up
+    // short.
+    struct sigaction stop
+    {
+    };
+    stop.sa_handler = requestStop;
+    stop.sa_flags = SA_RESTART; // the handler stays for every signal that follows
+    sigemptyset (&stop.sa_mask);
     for (auto signal : { SIGINT, SIGTERM, SIGHUP })
-        std::signal (signal, requestStop);
+        ::sigaction (signal, &stop, nullptr);
 
     // A file-size limit then fails the write with a reason instead of killing the tool mid-file.
     std::signal (SIGXFSZ, SIG_IGN);
@@ -42,11 +46,7 @@ int main (int argc, char* argv[])
     return juce::ConsoleApplication::invokeCatchingFailures (
         [&]
         {
-            juce::StringArray arguments;
-            for (int i = 1; i < argc; ++i)
-                arguments.add (juce::String::fromUTF8 (argv[i]));
-
-            const auto options = RenderOptions::parse (arguments);
+            const auto options = RenderOptions::parse (RenderOptions::readArguments (argc, argv));
             switch (options.command)
             {
                 case RenderOptions::Command::help:

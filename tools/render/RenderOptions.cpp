@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 namespace tamber::render
@@ -28,6 +29,10 @@ namespace
           "a parameter's value: a number with or without one of its units\n"
           "(b1_threshold=-30, xover2=1.5kHz, b1_ratio=4:1) or a choice by name\n"
           "(phaseMode=Linear); repeat it for more parameters" },
+        { "--sidechain", "--sidechain <file>", "<file>",
+          "audio for the plug-in's side-chain (key) input, read as the input\n"
+          "is: mono or stereo, at the input's rate; a shorter file is padded\n"
+          "with silence" },
         { "--block", "--block <samples>", "<samples>", "host block size, 1 to 65536 (default 512)" },
         { "--rate", "--rate <Hz>", "<Hz>",
           "sample rate of the generated signal, 8000 to 768000 (default 48000)" },
@@ -67,13 +72,12 @@ namespace
         return argument.startsWithChar ('-') && number.found && number.rest.isEmpty();
     }
 
-    /** A number written in full, nothing after it, and finite. */
+    /** A finite number with nothing after it, read as --set reads the number of a value. */
     bool readNumber (const juce::String& text, double& value)
     {
-        const auto utf8 = text.trim().toStdString();
-        char* end = nullptr;
-        value = std::strtod (utf8.c_str(), &end);
-        return ! utf8.empty() && end == utf8.c_str() + utf8.size() && std::isfinite (value);
+        const auto number = TypedNumber::read (text);
+        value = number.value;
+        return number.found && number.rest.isEmpty() && std::isfinite (value);
     }
 
     double numberFor (const Option& option, const juce::String& text, double min, double max,
@@ -145,8 +149,9 @@ namespace
                 RenderOptions::failWithUsage ("unknown option " + arg);
 
             const juce::String name (option->name);
-            if (name != "--set" && ! given.insert (name).second)
+            if (name != "--set" && given.contains (name))
                 RenderOptions::failWithUsage (name + " is given twice");
+            given.addIfNotAlreadyThere (name);
 
             apply (*option, valueOf (*option, i));
         }
@@ -171,7 +176,13 @@ namespace
                 value = args[++i];
 
             if (value.isEmpty())
-                RenderOptions::failWithUsage (name + " is missing its value " + option.value);
+            {
+                auto message = name + " is missing its value " + option.value;
+                if (i + 1 < args.size() && findOption (args[i + 1]) == nullptr)
+                    message << ": \"" << args[i + 1] << "\" starts with \"-\", so it is read as an option; "
+                            << "write " << name << "=" << args[i + 1] << " to give it as the value";
+                RenderOptions::failWithUsage (message);
+            }
             return value;
         }
 
@@ -183,6 +194,8 @@ namespace
                 applyOutput (value);
             else if (name == "--plugin")
                 result.plugin = resolved (value);
+            else if (name == "--sidechain")
+                result.sidechain = resolved (value);
             else if (name == "--set")
                 applySetting (value);
             else if (name == "--block")
@@ -223,9 +236,10 @@ namespace
         void applyBlock (const Option& option, const juce::String& value)
         {
             const auto range = "a whole number of samples from 1 to 65536";
-            if (! value.containsOnly ("0123456789") || value.length() > 6)
+            const auto block = numberFor (option, value, limits::minBlock, limits::maxBlock, range);
+            if (block != std::floor (block))
                 RenderOptions::failWithUsage ("--block " + value + ": it takes " + range);
-            result.block = (int) numberFor (option, value, limits::minBlock, limits::maxBlock, range);
+            result.block = (int) block;
         }
 
         void applyRate (const Option& option, const juce::String& value)
@@ -247,6 +261,20 @@ namespace
                     "--plugin <bundle.vst3> is required (./run passes the installed bundle)");
 
             const auto generated = result.input == juce::File();
+            if (result.command == RenderOptions::Command::listParameters)
+            {
+                juce::StringArray others;
+                if (! generated)
+                    others.add ("an input file");
+                for (const auto& name : given)
+                    if (name != "--parameters" && name != "--plugin")
+                        others.add (name);
+                if (! others.isEmpty())
+                    RenderOptions::failWithUsage (
+                        "--parameters only lists the parameters and renders nothing: "
+                        "give it no input file and no option but --plugin (given: " +
+                        others.joinIntoString (", ") + ")");
+            }
             if (! generated && rateGiven)
                 RenderOptions::failWithUsage (
                     "--rate sets the generated signal's rate: a file renders at its own rate");
@@ -263,7 +291,8 @@ namespace
 
         const juce::StringArray& args;
         RenderOptions result;
-        std::set<juce::String> given, settingIds;
+        juce::StringArray given; // the options given, in order
+        std::set<juce::String> settingIds;
         bool rateGiven = false, secondsGiven = false;
     };
 } // namespace
@@ -300,11 +329,33 @@ juce::String RenderOptions::usage()
     };
 
     line ("input", "the audio file to render: WAV (PCM or float, RIFF, RF64 or BW64) or\n"
-                   "AIFF; mono or stereo, 8000 to 768000 Hz");
+                   "AIFF (or AIFF-C); mono or stereo, 8000 to 768000 Hz");
     for (const auto& option : options)
         line (option.shown, option.help);
 
     return text.trimEnd();
+}
+
+juce::StringArray RenderOptions::readArguments (int argc, const char* const* argv)
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (! juce::CharPointer_UTF8::isValidString (argv[i], std::numeric_limits<int>::max()))
+        {
+            // Shown as typed in a shell's $'...', so that the user sees which bytes are meant.
+            juce::String shown;
+            for (const auto* c = argv[i]; *c != 0; ++c)
+                shown << ((unsigned char) *c < 0x80
+                              ? juce::String::charToString ((juce::juce_wchar) *c)
+                              : "\\x" + juce::String::toHexString ((int) (unsigned char) *c));
+            failWithUsage ("\"" + shown +
+                           "\" is not valid UTF-8: the tool takes its arguments, file names "
+                           "among them, as UTF-8 text");
+        }
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+    }
+    return arguments;
 }
 
 RenderOptions RenderOptions::parse (const juce::StringArray& args)

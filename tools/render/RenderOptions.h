@@ -24,11 +24,16 @@ struct RenderOptions
     juce::File plugin;
     juce::File input; // none: the generated test signal
     juce::File output;
+    juce::File sidechain;                                        // none: the side-chain input stays off
     std::vector<std::pair<juce::String, juce::String>> settings; // (parameter ID, typed text), in order
     double rate = 48000.0;
     double seconds = 8.0;
     int block = 512;
     bool keepFormat = false;
+
+    /** The program's arguments (those after its name) as text; a mistake when one is not valid
+        UTF-8, which the tool's text and file names cannot hold byte for byte. */
+    static juce::StringArray readArguments (int argc, const char* const* argv);
 
     /** Reads the arguments that follow the program's name. */
     static RenderOptions parse (const juce::StringArray& arguments);

@@ -9,7 +9,7 @@ Renderer::Renderer (host::HostedPlugin& p, int block, int latencySamples)
 {
 }
 
-bool Renderer::run (SignalSource& source, OutputFile& output, Progress& progress,
+bool Renderer::run (SignalSource& source, SignalSource* sidechain, OutputFile& output, Progress& progress,
                     const std::atomic<bool>& stop, juce::String& error)
 {
     auto& instance = plugin.instance();
@@ -17,10 +17,12 @@ bool Renderer::run (SignalSource& source, OutputFile& output, Progress& progress
     const auto length = source.getLengthInSamples();
     const auto busChannels =
         juce::jmax (channels, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+    const auto keyChannels = sidechain != nullptr ? sidechain->getNumChannels() : 0;
+    const auto keyLength = sidechain != nullptr ? juce::jmin (length, sidechain->getLengthInSamples()) : 0;
 
-    juce::AudioBuffer<float> input (channels, blockSize);
+    juce::AudioBuffer<float> input (channels, blockSize), key (juce::jmax (1, keyChannels), blockSize);
     juce::AudioBuffer<float> block (busChannels, blockSize);
-    juce::int64 read = 0, processed = 0, written = 0;
+    juce::int64 read = 0, keyRead = 0, processed = 0, written = 0;
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     while (written < length)
@@ -43,7 +45,26 @@ bool Renderer::run (SignalSource& source, OutputFile& output, Progress& progress
             read += toRead;
         }
 
+        if (const auto toRead = (int) juce::jmin ((juce::int64) n, keyLength - keyRead); toRead > 0)
+        {
+            if (! sidechain->readNext (key, toRead, error))
+                return false;
+            for (int c = 0; c < keyChannels; ++c)
+                view.copyFrom (instance.getChannelIndexInProcessBlockBuffer (true, 1, c), 0, key, c, 0,
+                               toRead);
+            keyRead += toRead;
+        }
+
         plugin.process (view);
+
+        // A latency that changed would misplace everything from here on against the input.
+        if (const auto now = plugin.reportedLatency(); now != latency)
+            return (error = "the plug-in changed its latency from " + juce::String (latency) + " to " +
+                            juce::String (now) +
+                            " samples during the render, so the output would not line "
+                            "up with the input: " +
+                            output.getTarget().getFullPathName() + " was not written"),
+                   false;
 
         // The first `latency` samples the plug-in gives are from before the input started.
         const auto from = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, latency - processed);

@@ -5,6 +5,7 @@
 #include "TypedNumber.h"
 
 #include <cmath>
+#include <functional>
 
 namespace tamber::render
 {
@@ -20,11 +21,42 @@ namespace
     {
         return text.equalsIgnoreCase ("inf") || text == infinity;
     }
+
+    constexpr juce::juce_wchar noBreakSpace = 0x00a0, narrowNoBreakSpace = 0x202f;
+
+    /** True when `number`, which the parameter's conversion puts at an end of its range, is that
+        end to within the plug-in's own resolution there: the nearest number that is inside lies no
+        further than a few of the steps in which the plug-in's value moves just inside. Beyond
+        the end by more, it is outside the range (the conversion would limit it to the end). */
+    bool isTheEnd (double number, const std::function<float (double)>& valueOf)
+    {
+        const auto smallest = [] (double at) { return 1.0e-12 * juce::jmax (1.0, std::abs (at)); };
+        constexpr int doublings = 200;
+
+        for (const auto direction : { 1.0, -1.0 })
+        {
+            auto first = smallest (number);
+            for (int i = 0; i < doublings && ! inside (valueOf (number + direction * first)); ++i)
+                first *= 2.0;
+            if (! inside (valueOf (number + direction * first)))
+                continue;
+
+            const auto in = number + direction * first;
+            const auto value = valueOf (in);
+            auto step = smallest (in);
+            for (int i = 0; i < doublings && valueOf (in + direction * step) == value; ++i)
+                step *= 2.0;
+            return first <= 4.0 * step;
+        }
+        return false;
+    }
 } // namespace
 
 ValueParser::Result ValueParser::parse (const juce::AudioProcessorParameter& p, const juce::String& typed)
 {
-    const auto text = typed.trim();
+    // Typographic spaces between a number and its unit, as word processors and locales write them.
+    const auto text =
+        typed.replaceCharacter (noBreakSpace, ' ').replaceCharacter (narrowNoBreakSpace, ' ').trim();
     if (text.isEmpty())
         return refused (p.getName (128) + " needs a value: it takes " + parameterTexts::accepted (p));
 
@@ -100,12 +132,11 @@ ValueParser::Result ValueParser::parseNumber (const juce::AudioProcessorParamete
     if (inside (value))
         return { value, {} };
 
-    // At an end of the range: the conversion limits what lies beyond, so the value is in range
-    // only when moving it a hair either way leaves that end.
-    const auto step = 1.0e-5 * juce::jmax (1.0, std::abs (number.value));
-    for (auto probe : { number.value - step, number.value + step })
-        if (inside (p.getValueForText (asThePluginReads (TypedNumber::write (probe)))))
-            return { value, {} };
+    // At an end of the range: the conversion limits what lies beyond it to the end.
+    const auto valueOf = [&] (double n)
+    { return p.getValueForText (asThePluginReads (TypedNumber::write (n, 17))); };
+    if (isTheEnd (number.value, valueOf))
+        return { value, {} };
 
     return refused ("\"" + text + "\" lies outside the range: " + takes);
 }

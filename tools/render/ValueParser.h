@@ -9,7 +9,9 @@ namespace tamber::render
     nothing or by a unit of the parameter (ParameterUnits), and only then handed, rewritten as a
     plain number and unit, to the parameter's own text-to-value conversion as a host hands it
     typed text; a value outside the range, which that conversion would limit to the range's end,
-    is refused. Named values (choices, switches) are their texts, in any case. */
+    is refused, by however little it lies beyond the plug-in's own resolution at that end. A
+    no-break space before the unit reads as a space. Named values (choices, switches) are their
+    texts, in any case. */
 class ValueParser
 {
 public:

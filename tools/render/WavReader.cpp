@@ -6,7 +6,7 @@ namespace tamber::render
 {
 namespace
 {
-    constexpr juce::uint32 unknownSize = 0xffffffff;
+    constexpr juce::uint32 unknownSize = 0xffffffff, soxPipeSize = 0x7ffff000;
     constexpr juce::uint16 pcmTag = 1, floatTag = 3, extensibleTag = 0xfffe;
 
     bool named (const char* id, const char* name) noexcept { return std::memcmp (id, name, 4) == 0; }
@@ -31,6 +31,10 @@ namespace
                 return "mu-law";
             case 0x0011:
                 return "IMA ADPCM";
+            case 0x0031:
+                return "GSM 6.10";
+            case 0x0050:
+                return "MPEG audio";
             case 0x0055:
                 return "MP3";
             default:
@@ -50,36 +54,6 @@ namespace
             value = (value << 8) | (unsigned char) bytes[i];
         return value;
     }
-
-    /** One sample as JUCE's readers deliver it: fixed point as a full-scale 32-bit integer, float
-        as a float's bits. */
-    int decode (const char* sample, int bytesPerSample, bool floatingPoint) noexcept
-    {
-        if (floatingPoint)
-        {
-            float value;
-            if (bytesPerSample == 8)
-            {
-                const auto bits = littleEndian (sample, 8);
-                double wide;
-                std::memcpy (&wide, &bits, sizeof (wide));
-                value = (float) wide;
-            }
-            else
-            {
-                const auto bits = (juce::uint32) littleEndian (sample, 4);
-                std::memcpy (&value, &bits, sizeof (value));
-            }
-            int asInt;
-            std::memcpy (&asInt, &value, sizeof (asInt));
-            return asInt;
-        }
-
-        const auto bits = (juce::uint32) littleEndian (sample, bytesPerSample);
-        if (bytesPerSample == 1) // 8-bit WAV is unsigned
-            return (int) ((bits ^ 0x80u) << 24);
-        return (int) (bits << (8 * (4 - bytesPerSample)));
-    }
 } // namespace
 
 bool WavReader::isWav (const char* start, size_t numBytes) noexcept
@@ -96,7 +70,7 @@ std::unique_ptr<WavReader> WavReader::open (std::unique_ptr<juce::InputStream> s
 }
 
 WavReader::WavReader (juce::InputStream* stream)
-    : juce::AudioFormatReader (stream, "WAV file")
+    : SampleDataReader (stream, "WAV file")
 {
 }
 
@@ -163,9 +137,17 @@ juce::String WavReader::readDataChunk (juce::int64 body, juce::uint32 size, juce
             dataSize == 0 || dataSize > (juce::uint64) std::numeric_limits<juce::int64>::max();
     }
     else
-        lengthFromFileEnd = size == unknownSize;
+    {
+        // Writers that stream through a pipe leave a placeholder where the size belongs: "unknown",
+        // 0, or the largest size sox writes. One the file does not bear out (0 with audio after
+        // it, sox's with less) means the audio runs to the end of the file; any other size stays
+        // a claim the file must hold.
+        const auto held = (juce::uint64) juce::jmax ((juce::int64) 0, fileSize - dataStart);
+        lengthFromFileEnd =
+            size == unknownSize || (size == 0 && held > 0) || (size == soxPipeSize && held < size);
+    }
 
-    const auto blockAlign = (juce::int64) (bytesPerSample * (int) numChannels);
+    const auto blockAlign = (juce::int64) (bitsPerSample / 8 * numChannels);
     lengthInSamples = (lengthFromFileEnd ? fileSize - dataStart : (juce::int64) dataSize) / blockAlign;
     return {};
 }
@@ -194,6 +176,9 @@ juce::String WavReader::readFormat (juce::uint32 chunkSize)
         tag = (juce::uint16) littleEndian (reinterpret_cast<const char*> (guid), 2);
     }
 
+    // A compressed format has frame sizes of its own: it is named before they are checked.
+    if (tag != pcmTag && tag != floatTag)
+        return unsupported (nameOfFormat (tag));
     if (channels == 0)
         return damaged ("it has no channels");
     if (rate == 0)
@@ -207,58 +192,9 @@ juce::String WavReader::readFormat (juce::uint32 chunkSize)
         return unsupported (juce::String (bits) + "-bit PCM");
     if (tag == floatTag && container != 4 && container != 8)
         return unsupported (juce::String (bits) + "-bit float");
-    if (tag != pcmTag && tag != floatTag)
-        return unsupported (nameOfFormat (tag));
 
-    numChannels = channels;
-    sampleRate = rate;
-    bytesPerSample = container;
-    bitsPerSample = (unsigned int) (8 * container);
-    usesFloatingPointData = tag == floatTag;
+    setLayout (channels, rate, { container, false, container == 1 }, tag == floatTag);
     return {};
 }
 
-bool WavReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                             juce::int64 startSampleInFile, int numSamples)
-{
-    clearSamplesBeyondAvailableLength (destChannels, numDestChannels, startOffsetInDestBuffer,
-                                       startSampleInFile, numSamples, lengthInSamples);
-    if (numSamples <= 0)
-        return true;
-
-    char buffer[16384];
-    const auto blockAlign = bytesPerSample * (int) numChannels;
-    if (blockAlign > (int) sizeof (buffer) ||
-        ! input->setPosition (dataStart + startSampleInFile * blockAlign))
-        return false;
-    const auto framesPerRead = (int) sizeof (buffer) / blockAlign;
-
-    while (numSamples > 0)
-    {
-        const auto n = juce::jmin (framesPerRead, numSamples);
-        const auto wanted = n * blockAlign;
-        const auto got = juce::jmax (0, input->read (buffer, wanted));
-        std::memset (buffer + got, 0, (size_t) (wanted - got)); // as JUCE's readers do past the end
-
-        for (int c = 0; c < numDestChannels; ++c)
-        {
-            if (destChannels[c] == nullptr)
-                continue;
-            auto* destination = destChannels[c] + startOffsetInDestBuffer;
-            if (c >= (int) numChannels)
-            {
-                std::memset (destination, 0, sizeof (int) * (size_t) n);
-                continue;
-            }
-            for (int i = 0; i < n; ++i)
-                destination[i] = decode (buffer + i * blockAlign + c * bytesPerSample, bytesPerSample,
-                                         usesFloatingPointData);
-        }
-
-        startOffsetInDestBuffer += n;
-        numSamples -= n;
-    }
-
-    return true;
-}
 } // namespace tamber::render

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "SampleDataReader.h"
 
 namespace tamber::render
 {
 /** A WAV file read as JUCE's audio readers read, for the files JUCE 7's own WAV reader refuses
     or misreads: RIFF, RF64 and BW64 (the same layout with 64-bit sizes in a ds64 chunk); PCM of
-    8 to 32 bits and IEEE float of 32 or 64 bits (64-bit samples become 32-bit floats as they are
-    read), in the plain or the extensible format chunk; and a file written through a pipe, whose
-    sizes say "unknown" (0xFFFFFFFF), read to its end. */
-class WavReader final : public juce::AudioFormatReader
+    8 to 32 bits and IEEE float of 32 or 64 bits, in the plain or the extensible format chunk; and
+    a file written through a pipe, whose data size is a placeholder ("unknown" 0xFFFFFFFF, 0, or
+    sox's 0x7FFFF000), read to its end. */
+class WavReader final : public SampleDataReader
 {
 public:
     /** True when `start`, a file's first 12 bytes, names a RIFF, RF64 or BW64 file of form WAVE. */
@@ -22,9 +22,6 @@ public:
 
     /** True when the header gave no length, so the audio runs to the end of the file. */
     bool isLengthFromFileEnd() const noexcept { return lengthFromFileEnd; }
-
-    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
-                      juce::int64 startSampleInFile, int numSamples) override;
 
 private:
     explicit WavReader (juce::InputStream*);
@@ -42,8 +39,6 @@ private:
     juce::String readFormat (juce::uint32 chunkSize);
     juce::String readDataChunk (juce::int64 body, juce::uint32 size, juce::int64 fileSize, const Ds64& ds64);
 
-    int bytesPerSample = 0;
-    juce::int64 dataStart = 0;
     bool lengthFromFileEnd = false;
 };
 } // namespace tamber::render

@@ -10,9 +10,14 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
+#include <tuple>
 
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tamber::render::test;
@@ -69,8 +74,9 @@ struct Wav
 Wav readWav (const juce::File& file)
 {
     Wav wav;
+    auto stream = file.createInputStream();
     std::unique_ptr<juce::AudioFormatReader> reader (
-        juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+        stream != nullptr ? juce::WavAudioFormat().createReaderFor (stream.release(), true) : nullptr);
     if (reader == nullptr)
     {
         ADD_FAILURE() << "cannot read " << file.getFullPathName();
@@ -115,7 +121,8 @@ struct WavLayout
     juce::uint16 tag = 1;           // 1 PCM, 3 float, 6 A-law
     int bits = 16;
     bool extensible = false;   // the tag as the sub-format of WAVE_FORMAT_EXTENSIBLE
-    bool sizesUnknown = false; // as written through a pipe: 0xFFFFFFFF, and a ds64 chunk of zeros
+    bool sizesUnknown = false; // as written through a pipe: a placeholder, and a ds64 chunk of zeros
+    juce::uint32 placeholder = 0xffffffff; // the data size then: "unknown", 0, or sox's 0x7ffff000
 };
 
 /** A WAV file of `samples` at 48 kHz laid out as `layout` says, with a LIST chunk before the
@@ -185,7 +192,103 @@ juce::MemoryBlock wavBytes (const juce::AudioBuffer<float>& samples, const WavLa
     out.writeInt (14);
     out.write ("Lavf60.16.100\0", 14);
     out.write ("data", 4);
-    out.writeInt (ds64 || unknown ? -1 : (int) data.getDataSize());
+    out.writeInt (ds64 ? -1 : unknown ? (int) layout.placeholder : (int) data.getDataSize());
+    out << data.getMemoryBlock();
+    return out.getMemoryBlock();
+}
+
+/** A WAV header of a compressed format, as ffmpeg and sox write one, over a little audio. */
+juce::MemoryBlock compressedWavBytes (juce::uint16 tag, juce::uint16 channels, juce::uint16 blockAlign)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (4 + 8 + 20 + 8 + 4096);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (20);
+    out.writeShort ((short) tag);
+    out.writeShort ((short) channels);
+    out.writeInt (44100);
+    out.writeInt (16000);
+    out.writeShort ((short) blockAlign);
+    out.writeShort (0); // bits per sample: none for a compressed format
+    out.writeShort (2);
+    out.writeShort (0);
+    out.write ("data", 4);
+    out.writeInt (4096);
+    for (int i = 0; i < 4096; ++i)
+        out.writeByte ((char) (i * 37));
+    return out.getMemoryBlock();
+}
+
+/** How another program lays out an AIFF or AIFF-C file. */
+struct AiffLayout
+{
+    const char* compression =
+        nullptr; // AIFF-C's type ("NONE", "sowt", "fl32", "fl64", "alaw"), or plain AIFF
+    int bits = 16;
+};
+
+/** An AIFF file of `samples` at 48 kHz laid out as `layout` says. */
+juce::MemoryBlock aiffBytes (const juce::AudioBuffer<float>& samples, const AiffLayout& layout)
+{
+    const auto channels = samples.getNumChannels();
+    const auto frames = samples.getNumSamples();
+    const juce::String type (layout.compression != nullptr ? layout.compression : "NONE");
+    const auto littleEndian = type == "sowt";
+
+    juce::MemoryOutputStream data;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto sample = samples.getSample (c, i);
+            if (type == "fl64")
+                data.writeDoubleBigEndian (sample + 1.0e-12); // more than a float holds
+            else if (type == "fl32")
+                data.writeFloatBigEndian (sample);
+            else if (type == "alaw")
+                data.writeByte ((char) 0xd5);
+            else
+            {
+                const auto fixed = (juce::int64) std::lround (sample * ((1 << (layout.bits - 1)) - 1));
+                const auto bytes = layout.bits / 8;
+                for (int b = 0; b < bytes; ++b)
+                    data.writeByte ((char) (fixed >> (8 * (littleEndian ? b : bytes - 1 - b))));
+            }
+        }
+
+    // The rate as an 80-bit extended number: 48000 = 1.46484375 * 2^15.
+    const unsigned char rate[10] = { 0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0 };
+    const auto aifc = layout.compression != nullptr;
+    const auto commonSize = aifc ? 18 + 4 + 2 : 18; // the compression's name: an empty string, padded
+
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian ((int) (4 + (aifc ? 12 : 0) + 8 + commonSize + 16 + data.getDataSize()));
+    out.write (aifc ? "AIFC" : "AIFF", 4);
+    if (aifc)
+    {
+        out.write ("FVER", 4);
+        out.writeIntBigEndian (4);
+        out.writeIntBigEndian ((int) 0xa2805140);
+    }
+    out.write ("COMM", 4);
+    out.writeIntBigEndian (commonSize);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian ((short) (type == "fl64"   ? 64
+                                      : type == "fl32" ? 32
+                                      : type == "alaw" ? 16
+                                                       : layout.bits));
+    out.write (rate, sizeof (rate));
+    if (aifc)
+    {
+        out.write (type.toRawUTF8(), 4);
+        out.writeShort (0);
+    }
+    out.write ("SSND", 4);
+    out.writeIntBigEndian ((int) (8 + data.getDataSize()));
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
     out << data.getMemoryBlock();
     return out.getMemoryBlock();
 }
@@ -288,6 +391,13 @@ protected:
         alaw.tag = 6;
         alaw.bits = 8;
         writeBytes (root.getChildFile ("alaw.wav"), wavBytes (sine (1, 4800, 48000.0, 440.0, 0.5f), alaw));
+        writeBytes (root.getChildFile ("mp3.wav"), compressedWavBytes (0x0055, 2, 1152));
+        writeBytes (root.getChildFile ("gsm.wav"), compressedWavBytes (0x0031, 1, 65));
+        writeBytes (root.getChildFile ("alaw.aifc"),
+                    aiffBytes (sine (1, 4800, 48000.0, 440.0, 0.5f), { "alaw" }));
+        writeWav (root.getChildFile ("key44.wav"), sine (2, 44100, 44100.0, 60.0, 0.5f), 44100.0, 16);
+        ASSERT_TRUE (root.getChildFile ("nowhere/missing.wav")
+                         .createSymbolicLink (root.getChildFile ("dangling.wav"), false));
     }
 
     static constexpr int impulseAt = 12345;
@@ -311,6 +421,27 @@ protected:
     }
 
     static juce::File file (const juce::String& path) { return testFolder().getChildFile (path); }
+
+    /** Renders the file `name`, holding `source` as the report describes it after its rate, through
+        the bypassed plug-in, and expects the output to be `source` to within `tolerance`. */
+    static ToolProcess::Result renderBypassed (const juce::String& name,
+                                               const juce::AudioBuffer<float>& source,
+                                               const juce::String& described, float tolerance)
+    {
+        auto result = renderOk ({ name, "--output", "bypassed.wav", "--set", "bypass=On" });
+        const auto input = "Input:    " + file (name).getFullPathName() + ": stereo, 48000 Hz, " + described;
+        EXPECT_TRUE (result.out.contains (input)) << result.out;
+
+        const auto out = readWav (file ("bypassed.wav")).samples;
+        file ("bypassed.wav").deleteFile();
+        EXPECT_EQ (out.getNumSamples(), source.getNumSamples());
+        float largest = 0.0f;
+        for (int c = 0; c < 2 && out.getNumSamples() == source.getNumSamples(); ++c)
+            for (int i = 0; i < source.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (out.getSample (c, i) - source.getSample (c, i)));
+        EXPECT_LE (largest, tolerance);
+        return result;
+    }
 };
 
 //==============================================================================
@@ -348,6 +479,42 @@ const Refusal refusals[] = {
       "alaw.wav is a WAV file in a format the tool does not read (A-law); it reads PCM of 8 to 32 bits and "
       "float of 32 or 64 bits" },
 
+    { "MP3 in a WAV",
+      { "mp3.wav" },
+      "mp3.wav is a WAV file in a format the tool does not read (MP3); it reads PCM of 8 to 32 bits and "
+      "float "
+      "of 32 or 64 bits" },
+    { "GSM in a WAV", { "gsm.wav" }, "gsm.wav is a WAV file in a format the tool does not read (GSM 6.10)" },
+    { "A-law AIFF-C",
+      { "alaw.aifc" },
+      "alaw.aifc is an AIFF file in a format the tool does not read (A-law); it reads PCM of 8 to 32 bits "
+      "and "
+      "float of 32 or 64 bits" },
+
+    // Side-chain files: read as the input is, and at its rate.
+    { "side-chain not found", { "song.wav", "--sidechain", "nokey.wav" }, "nokey.wav is not found" },
+    { "side-chain of four channels",
+      { "song.wav", "--sidechain", "quad.wav" },
+      "quad.wav has 4 channels: the plug-in takes mono or stereo" },
+    { "side-chain in a format the tool does not read",
+      { "song.wav", "--sidechain", "mp3.wav" },
+      "mp3.wav is a WAV file in a format the tool does not read (MP3)" },
+    { "side-chain at another rate",
+      { "song.wav", "--sidechain", "key44.wav" },
+      "key44.wav is at 44100 Hz: the side-chain must be at the input's rate, 48000 Hz" },
+    { "side-chain at another rate than the generated signal",
+      { "--sidechain", "key44.wav" },
+      "key44.wav is at 44100 Hz: the side-chain must be at the input's rate, 48000 Hz" },
+    { "output is the side-chain file",
+      { "impulse.wav", "--sidechain", "song.wav", "--output", "song.wav" },
+      "song.wav is the side-chain file: writing there would destroy it" },
+    { "external side-chain without a side-chain file",
+      { "song.wav", "--set", "externalSc=on" },
+      "externalSc is on: the plug-in then listens to its side-chain input, which would hear silence; give "
+      "the "
+      "key signal with --sidechain <file>" },
+    { "side-chain without its value", { "--sidechain" }, "--sidechain is missing its value <file>", true },
+
     // Values the parameters do not read, or would limit silently.
     { "threshold text",
       { "--set", "b1_threshold=abc" },
@@ -359,6 +526,25 @@ const Refusal refusals[] = {
     { "threshold below the range",
       { "song.wav", "--set", "b1_threshold=-70" },
       "\"-70\" lies outside the range: Low Threshold takes -60.0 dB to 0.0 dB" },
+
+    // A hair beyond an end is beyond it, whatever the parameter.
+    { "threshold a hair below the range",
+      { "--set", "b1_threshold=-60.0005" },
+      "--set b1_threshold=-60.0005: \"-60.0005\" lies outside the range: Low Threshold takes -60.0 dB to 0.0 "
+      "dB" },
+    { "threshold a hair above the range",
+      { "--set", "b1_threshold=0.0005" },
+      "\"0.0005\" lies outside the range" },
+    { "ratio a hair above the range", { "--set", "b1_ratio=20.0001" }, "\"20.0001\" lies outside the range" },
+    { "mix a hair above the range", { "--set", "mix=100.0001" }, "\"100.0001\" lies outside the range" },
+    { "output a hair above the range", { "--set", "output=24.0004" }, "\"24.0004\" lies outside the range" },
+    { "attack a hair below the range", { "--set", "b1_attack=0.0999" }, "\"0.0999\" lies outside the range" },
+    { "crossover a hair below the range",
+      { "--set", "xover1=29.999 Hz" },
+      "\"29.999 Hz\" lies outside the range" },
+    { "release a hair above the range in seconds",
+      { "--set", "b1_release=2.0001 s" },
+      "\"2.0001 s\" lies outside the range" },
     { "crossover above the range",
       { "--set", "xover1=2k" },
       "\"2k\" lies outside the range: Crossover 1 takes 30.0 Hz to 500 Hz" },
@@ -417,6 +603,26 @@ const Refusal refusals[] = {
     { "unknown long option", { "--frobnicate" }, "unknown option --frobnicate", true },
     { "second input", { "song.wav", "mono96.wav" }, "a second input \"mono96.wav\"", true },
     { "output without its value", { "song.wav", "--output" }, "--output is missing its value <file>", true },
+    { "output whose name starts with -",
+      { "--output", "-x.wav" },
+      "--output is missing its value <file>: \"-x.wav\" starts with \"-\", so it is read as an option; write "
+      "--output=-x.wav to give it as the value",
+      true },
+    { "output name that is not UTF-8",
+      { "--output", "o\xe9xyz.wav" },
+      "\"o\\xe9xyz.wav\" is not valid UTF-8: the tool takes its arguments, file names among them, as UTF-8 "
+      "text",
+      true },
+    { "input name that is not UTF-8", { "s\xf6ng.wav" }, "\"s\\xf6ng.wav\" is not valid UTF-8", true },
+    { "parameters with a setting",
+      { "--parameters", "--set", "foo=1" },
+      "--parameters only lists the parameters and renders nothing: give it no input file and no option but "
+      "--plugin (given: --set)",
+      true },
+    { "parameters with an input and an output",
+      { "--parameters", "song.wav", "--output", "x.wav" },
+      "(given: an input file, --output)",
+      true },
     { "output followed by an option",
       { "--output", "--block", "64" },
       "--output is missing its value",
@@ -441,6 +647,16 @@ const Refusal refusals[] = {
     { "rate not whole", { "--rate", "44100.5" }, "--rate 44100.5: it takes a whole number of hertz", true },
     { "seconds beyond an hour", { "--seconds", "3601" }, "--seconds 3601: it takes", true },
     { "seconds not a number", { "--seconds", "ten" }, "--seconds ten: it takes", true },
+    { "seconds in hexadecimal",
+      { "--seconds", "0x10" },
+      "--seconds 0x10: it takes more than 0 and up to 3600 s",
+      true },
+    { "rate in hexadecimal",
+      { "--rate", "0x1F40" },
+      "--rate 0x1F40: it takes a whole number of hertz from 8000 to 768000",
+      true },
+    { "block in hexadecimal", { "--block", "0x200" }, "--block 0x200: it takes a whole number", true },
+    { "seconds with a unit", { "--seconds", "5 s" }, "--seconds 5 s: it takes", true },
     { "block of zero", { "--block", "0" }, "--block 0: it takes a whole number", true },
     { "block not whole", { "--block", "1.5" }, "--block 1.5: it takes a whole number", true },
     { "negative block, then the output",
@@ -481,6 +697,10 @@ const Refusal refusals[] = {
       { "--output", "render.mp3" },
       "the output is a WAV file, so its name must end in .wav" },
     { "output inside a file", { "--output", "song.wav/render.wav" }, "song.wav is not a folder" },
+    { "output is a link that leads nowhere",
+      { "--output", "dangling.wav" },
+      "nowhere/missing.wav, which does not exist: give --output the file to write, not a link that leads "
+      "nowhere" },
     { "output name longer than a name can be",
       { "--output", tooLongName.c_str() },
       "the file name is longer than the 255 bytes a name can have there" },
@@ -633,6 +853,82 @@ TEST_F (RenderTool, InterruptedRenderLeavesEveryFileAsItWas)
     }
 }
 
+/** The temporary files beside `name` in the test folder. */
+juce::Array<juce::File> temporaryFilesOf (const juce::String& name)
+{
+    return testFolder().findChildFiles (juce::File::findFiles, false, "." + name + ".*.part");
+}
+
+/** Sends `signal` (`count` times in a burst) once the unfinished file beside `name` has grown. */
+ToolProcess::Interrupt midway (const juce::String& name, int signal, int count = 1)
+{
+    return { signal,
+             [name] (const juce::String&)
+             {
+                 for (const auto& part : temporaryFilesOf (name))
+                     if (part.getSize() > (4 << 20))
+                         return true;
+                 return false;
+             },
+             count };
+}
+
+TEST_F (RenderTool, SignalsDuringTheCleanUpDoNotCutItShort)
+{
+    for (const auto signal : { SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE (::strsignal (signal));
+        ToolProcess::Options options;
+        options.interrupt = midway ("keep.wav", signal, 20);
+
+        const auto before = FolderSnapshot::of (testFolder());
+        const auto result = render ({ "--seconds", "600", "--output", "keep.wav" }, options);
+        const auto after = FolderSnapshot::of (testFolder());
+
+        EXPECT_TRUE (result.interrupted);
+        EXPECT_EQ (result.exitCode, 1) << "ended by its clean-up, not by a signal";
+        EXPECT_TRUE (result.err.contains ("tamber-render: interrupted before " +
+                                          file ("keep.wav").getFullPathName() + " was written"))
+            << result.err;
+        EXPECT_TRUE (before == after) << before.differences (after);
+    }
+}
+
+TEST_F (RenderTool, TheNextRenderRemovesATemporaryFileAKilledRenderLeft)
+{
+    ToolProcess::Options options;
+    options.interrupt = midway ("killed.wav", SIGKILL);
+    const auto killed = render ({ "--seconds", "600", "--output", "killed.wav" }, options);
+    EXPECT_TRUE (killed.interrupted);
+    ASSERT_EQ (temporaryFilesOf ("killed.wav").size(), 1) << "a kill leaves its unfinished file";
+
+    renderOk ({ "--seconds", "0.1", "--output", "killed.wav" });
+    EXPECT_EQ (temporaryFilesOf ("killed.wav").size(), 0);
+    EXPECT_EQ (readWav (file ("killed.wav")).samples.getNumSamples(), 4800);
+    file ("killed.wav").deleteFile();
+}
+
+// Two renders of one output at once: the second leaves the first one's unfinished file alone.
+TEST_F (RenderTool, ARenderInProgressKeepsItsTemporaryFile)
+{
+    ToolProcess::Result first;
+    std::thread longer ([&first] { first = render ({ "--seconds", "300", "--output", "shared-out.wav" }); });
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    while (temporaryFilesOf ("shared-out.wav").isEmpty() &&
+           juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::Thread::sleep (5);
+    const auto second = render ({ "--seconds", "0.1", "--output", "shared-out.wav" });
+    longer.join();
+
+    EXPECT_EQ (second.exitCode, 0) << second.err;
+    EXPECT_EQ (first.exitCode, 0) << first.err;
+    EXPECT_EQ (readWav (file ("shared-out.wav")).samples.getNumSamples(), 300 * 48000)
+        << "the longer one came last";
+    EXPECT_EQ (temporaryFilesOf ("shared-out.wav").size(), 0);
+    file ("shared-out.wav").deleteFile();
+}
+
 // The rename that replaces the output needs only the folder's permission; a file the user may
 // not write is refused as cp refuses it, the system deciding for the user (root may write any).
 TEST_F (RenderTool, ReadOnlyOutputIsReplacedOnlyWhereCpWouldOverwriteIt)
@@ -765,6 +1061,139 @@ TEST_F (RenderTool, LinearModeImpulseLandsOnTheInputSample)
     file ("linear.wav").deleteFile();
 }
 
+/** A loaded machine for a child render, made to order: the child's threads are traced from threads
+    of this test's (ptrace, which stops one thread and leaves the others running) until it prints
+    `until`. JUCE announces each message it posts with a one-byte write to its queue's socket and
+    takes the byte back before it takes the message: every thread but the main one is held a
+    fifth of a second after it takes a byte and before it announces a message, and the main
+    thread (the host's message thread) a little after it posts one, so that the plug-in's own
+    message thread takes the plug-in's notices first. A notice then reaches the host only after
+    the host has stopped waiting a short while for it. */
+class LoadedMachine
+{
+public:
+    explicit LoadedMachine (juce::String text)
+        : until (std::move (text))
+    {
+    }
+
+    ~LoadedMachine()
+    {
+        done = true;
+        for (auto& tracer : tracers)
+            tracer.join();
+    }
+
+    void watch (int pid, const juce::String& out)
+    {
+        if (out.contains (until))
+            done = true;
+        if (done.load())
+            return;
+
+        for (const auto& task : juce::File ("/proc/" + juce::String (pid) + "/task")
+                                    .findChildFiles (juce::File::findDirectories, false))
+            if (const auto tid = task.getFileName().getIntValue(); traced.insert (tid).second)
+                tracers.emplace_back ([this, tid, main = tid == pid] { trace (tid, main); });
+    }
+
+    /** A thread was held after taking a byte. */
+    bool held() const noexcept { return bytesHeld.load() > 0; }
+
+    /** A thread could be traced (the system may not let a process trace another). */
+    bool traces() const noexcept { return seized.load() > 0; }
+
+private:
+    /** Waits for the thread's next stop; false once done (the thread then stopped) or gone. */
+    bool nextStop (int tid)
+    {
+        for (int status = 0;;)
+        {
+            if (const auto got = ::waitpid (tid, &status, WNOHANG | __WALL); got == tid)
+                return WIFSTOPPED (status) && ! done.load();
+            else if (got < 0)
+                return false;
+            if (done.load())
+            {
+                ::ptrace (PTRACE_INTERRUPT, tid, nullptr, nullptr);
+                ::waitpid (tid, &status, __WALL);
+                return false;
+            }
+            std::this_thread::sleep_for (std::chrono::microseconds (20));
+        }
+    }
+
+    void trace (int tid, bool main)
+    {
+        if (::ptrace (PTRACE_SEIZE, tid, nullptr, (void*) PTRACE_O_TRACESYSGOOD) != 0)
+            return;
+        ++seized;
+
+        long long call = -1; // the one-byte read or write under way
+        const auto hold = [] (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); };
+        if (::ptrace (PTRACE_INTERRUPT, tid, nullptr, nullptr) == 0 && nextStop (tid))
+            while (::ptrace (PTRACE_SYSCALL, tid, nullptr, nullptr) == 0 && nextStop (tid))
+            {
+                __ptrace_syscall_info info {};
+                if (::ptrace (PTRACE_GET_SYSCALL_INFO, tid, sizeof (info), &info) <= 0)
+                    continue;
+                if (info.op == PTRACE_SYSCALL_INFO_ENTRY)
+                {
+                    const auto nr = (long long) info.entry.nr;
+                    const auto oneByte = info.entry.args[2] == 1 && info.entry.args[0] > 2;
+                    call = oneByte && (nr == SYS_read || nr == SYS_write) ? nr : -1;
+                    if (call == SYS_write && ! main)
+                        hold (200);
+                }
+                else if (info.op == PTRACE_SYSCALL_INFO_EXIT && info.exit.rval == 1)
+                {
+                    if (call == SYS_read && ! main)
+                    {
+                        ++bytesHeld;
+                        hold (200);
+                    }
+                    else if (call == SYS_write && main)
+                        hold (5);
+                }
+            }
+        ::ptrace (PTRACE_DETACH, tid, nullptr, nullptr);
+    }
+
+    juce::String until;
+    std::set<int> traced;
+    std::vector<std::thread> tracers;
+    std::atomic<bool> done { false };
+    std::atomic<int> bytesHeld { 0 }, seized { 0 };
+};
+
+// The latency removed is the one the plug-in reports for the settings applied, asked of it as the
+// render starts, not what its notices have told the host so far: the output lines up however late
+// they come.
+TEST_F (RenderTool, LinearModeImpulseLandsOnTheInputSampleOnALoadedMachine)
+{
+    LoadedMachine machine ("Latency:");
+    ToolProcess::Options options;
+    options.watch = [&machine] (int pid, const juce::String& out) { machine.watch (pid, out); };
+
+    const auto result =
+        renderOk ({ "impulse.wav", "--output", "loaded.wav", "--set", "phaseMode=Linear", "--set",
+                    "b1_ratio=1", "--set", "b2_ratio=1", "--set", "b3_ratio=1", "--set", "b4_ratio=1" },
+                  options);
+    if (! machine.traces())
+        GTEST_SKIP() << "this system lets no process trace another";
+    EXPECT_TRUE (machine.held()) << "no thread but the main one took a message";
+    EXPECT_TRUE (result.out.contains ("Latency:  4608 samples (compensated)")) << result.out;
+
+    const auto out = readWav (file ("loaded.wav"));
+    ASSERT_EQ (out.samples.getNumSamples(), 24000);
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_NEAR (out.samples.getSample (c, impulseAt), 0.5f, 0.01f);
+        EXPECT_LT (out.samples.getMagnitude (c, 0, impulseAt), 0.01f) << "nothing before the impulse";
+    }
+    file ("loaded.wav").deleteFile();
+}
+
 // A mix the display rounds (0.4 shows as 0%) is applied as typed, not as shown.
 TEST_F (RenderTool, MixIsTheTypedShareOfWetAndDry)
 {
@@ -866,6 +1295,14 @@ TEST_F (RenderTool, ReadsTheWavLayoutsOtherProgramsWrite)
           { "RF64", 1, 16, false, true },
           "16-bit, 0.50 s ",
           1.0f / (1 << 14) },
+        { "RIFF written through a pipe with a size of 0",
+          { "RIFF", 1, 16, false, true, 0 },
+          "16-bit, 0.50 s ",
+          1.0f / (1 << 14) },
+        { "RIFF written through a pipe by sox",
+          { "RIFF", 1, 16, false, true, 0x7ffff000 },
+          "16-bit, 0.50 s ",
+          1.0f / (1 << 14) },
     };
 
     const auto source = music (24000);
@@ -873,23 +1310,41 @@ TEST_F (RenderTool, ReadsTheWavLayoutsOtherProgramsWrite)
     {
         SCOPED_TRACE (c.what);
         writeBytes (file ("layout.wav"), wavBytes (source, c.layout));
-        const auto result = renderOk ({ "layout.wav", "--output", "layout-out.wav", "--set", "bypass=On" });
-
-        const auto input =
-            "Input:    " + file ("layout.wav").getFullPathName() + ": stereo, 48000 Hz, " + c.described;
-        EXPECT_TRUE (result.out.contains (input)) << result.out;
+        const auto result = renderBypassed ("layout.wav", source, c.described, c.tolerance);
         EXPECT_EQ (result.out.contains (pipeNote), c.layout.sizesUnknown) << result.out;
-
-        const auto out = readWav (file ("layout-out.wav")).samples;
-        ASSERT_EQ (out.getNumSamples(), source.getNumSamples());
-        float largest = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < source.getNumSamples(); ++i)
-                largest = std::max (largest, std::abs (out.getSample (ch, i) - source.getSample (ch, i)));
-        EXPECT_LE (largest, c.tolerance);
     }
     file ("layout.wav").deleteFile();
-    file ("layout-out.wav").deleteFile();
+}
+
+// AIFF and AIFF-C files as other programs write them, rendered through the bypassed plug-in.
+TEST_F (RenderTool, ReadsTheAiffLayoutsOtherProgramsWrite)
+{
+    struct Case
+    {
+        const char* what;
+        AiffLayout layout;
+        const char* described;
+        float tolerance;
+    };
+
+    const Case cases[] = {
+        { "AIFF, 16-bit", { nullptr, 16 }, "16-bit, 0.50 s\n", 1.0f / (1 << 14) },
+        { "AIFF, 24-bit", { nullptr, 24 }, "24-bit, 0.50 s\n", 1.0f / (1 << 22) },
+        { "AIFF, 8-bit", { nullptr, 8 }, "8-bit, 0.50 s\n", 1.0f / (1 << 6) },
+        { "AIFF-C, uncompressed", { "NONE", 16 }, "16-bit, 0.50 s\n", 1.0f / (1 << 14) },
+        { "AIFF-C, little-endian", { "sowt", 16 }, "16-bit, 0.50 s\n", 1.0f / (1 << 14) },
+        { "AIFF-C, 32-bit float", { "fl32" }, "32-bit float, 0.50 s\n", 0.0f },
+        { "AIFF-C, 64-bit float", { "fl64" }, "64-bit float, 0.50 s\n", 1.0e-7f },
+    };
+
+    const auto source = music (24000);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBytes (file ("layout.aiff"), aiffBytes (source, c.layout));
+        renderBypassed ("layout.aiff", source, c.described, c.tolerance);
+    }
+    file ("layout.aiff").deleteFile();
 }
 
 // Float with what WAV readers expect of any format but PCM (the fmt chunk's extension size and a
@@ -999,6 +1454,88 @@ TEST_F (RenderTool, NonFiniteInputSamplesAreCountedAndReportedAsThePluginReceive
     file ("nonfinite-out.wav").deleteFile();
 }
 
+// The side-chain file is the key of the external side-chain: every band at -60 dB and 20 : 1,
+// compressed as loud as the key is, and not at all where it is silent or has ended.
+TEST_F (RenderTool, SidechainFileIsTheKeyOfTheExternalSidechain)
+{
+    const auto input = music (96000);
+    writeWav (file ("track.wav"), input, 48000.0, 24);
+    const auto loudNoise = [] (int channels, int length)
+    {
+        juce::AudioBuffer<float> key (channels, length);
+        juce::Random random (3);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < length; ++i)
+                key.setSample (c, i, 0.9f * (2.0f * random.nextFloat() - 1.0f));
+        return key;
+    };
+    writeWav (file ("loud-key.wav"), loudNoise (2, 96000), 48000.0, 24);
+    writeWav (file ("mono-half-key.wav"), loudNoise (1, 48000), 48000.0, 24);
+    juce::AudioBuffer<float> silence (2, 96000);
+    silence.clear();
+    writeWav (file ("silent-key.wav"), silence, 48000.0, 16);
+
+    struct Case
+    {
+        const char* what;
+        const char* key;
+        const char* reported;
+        float firstHalfDb, secondHalfDb; // output against input RMS; 0 = unchanged
+    };
+    const Case cases[] = {
+        { "a loud stereo key", "loud-key.wav", "stereo, 48000 Hz, 24-bit, 2.00 s\n", -30.0f, -30.0f },
+        { "a silent key", "silent-key.wav", "stereo, 48000 Hz, 16-bit, 2.00 s\n", 0.0f, 0.0f },
+        { "a loud mono key of half the length", "mono-half-key.wav",
+          "mono, 48000 Hz, 24-bit, 1.00 s (shorter than the input: padded with 1.00 s of silence)\n", -30.0f,
+          0.0f },
+    };
+
+    const auto rmsDb = [] (const juce::AudioBuffer<float>& x, int start, int end)
+    { return juce::Decibels::gainToDecibels (x.getRMSLevel (0, start, end - start)); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::StringArray arguments { "track.wav", "--sidechain", c.key,          "--output",
+                                      "keyed.wav", "--set",       "externalSc=on" };
+        for (const auto* band : { "b1", "b2", "b3", "b4" })
+            arguments.addArray ({ "--set", juce::String (band) + "_threshold=-60", "--set",
+                                  juce::String (band) + "_ratio=20" });
+        const auto result = renderOk (arguments);
+        EXPECT_TRUE (result.out.contains ("Sidechain: " + file (c.key).getFullPathName() + ": " + c.reported))
+            << result.out;
+
+        const auto out = readWav (file ("keyed.wav")).samples;
+        ASSERT_EQ (out.getNumSamples(), input.getNumSamples());
+        // Past the attack, and past the release once the key has ended.
+        for (const auto& [start, end, expected] :
+             { std::tuple { 12000, 48000, c.firstHalfDb }, std::tuple { 72000, 96000, c.secondHalfDb } })
+        {
+            const auto difference = rmsDb (out, start, end) - rmsDb (input, start, end);
+            if (expected < 0.0f)
+                EXPECT_LT (difference, expected) << start;
+            else
+                EXPECT_GT (difference, -1.0f) << start << ": not compressed, or released";
+        }
+    }
+    for (const auto* name :
+         { "track.wav", "loud-key.wav", "mono-half-key.wav", "silent-key.wav", "keyed.wav" })
+        file (name).deleteFile();
+}
+
+// --seconds, --rate and --block read numbers as --set does: a decimal comma, an exponent.
+TEST_F (RenderTool, OptionNumbersAreReadAsValuesAre)
+{
+    renderOk ({ "--seconds", "0,5", "--output", "numbers.wav" });
+    EXPECT_EQ (readWav (file ("numbers.wav")).samples.getNumSamples(), 24000);
+
+    renderOk ({ "--seconds", "2.5e-1", "--rate", "2.205e4", "--block", "1e3", "--output", "numbers.wav" });
+    const auto wav = readWav (file ("numbers.wav"));
+    EXPECT_EQ (wav.rate, 22050.0);
+    EXPECT_EQ (wav.samples.getNumSamples(), 5513);
+    file ("numbers.wav").deleteFile();
+}
+
 //==============================================================================
 // The examples of the README's ./run section, run from a folder of the user's own.
 TEST_F (RenderTool, ReadmeExamplesResolvePathsInTheCallersFolder)
@@ -1040,9 +1577,9 @@ TEST_F (RenderTool, HelpListsEveryOption)
     {
         const auto result = renderOk ({ help });
         EXPECT_TRUE (result.out.startsWith ("Usage: ./run [input] [options]")) << result.out;
-        for (const auto* option :
-             { "--output <file>", "--set <id>=<text>", "--block <samples>", "--rate <Hz>", "--seconds <s>",
-               "--keep-format", "--parameters", "--help, -h", "--plugin <bundle>" })
+        for (const auto* option : { "--output <file>", "--set <id>=<text>", "--sidechain <file>",
+                                    "--block <samples>", "--rate <Hz>", "--seconds <s>", "--keep-format",
+                                    "--parameters", "--help, -h", "--plugin <bundle>" })
             EXPECT_TRUE (result.out.contains (option)) << option;
     }
 }
@@ -1107,6 +1644,26 @@ TEST_F (RenderTool, AcceptedValuesArePrintedAsThePluginHoldsThem)
             "30" },
           "b1_threshold = -30.0 dB\n" },
         { "an exponent", { "xover2=2e3" }, "xover2 = 2.00 kHz\n" },
+        { "a no-break space and a narrow one before the unit",
+          { "b1_threshold=-30\xc2\xa0"
+            "dB",
+            "xover2=1.5\xe2\x80\xaf"
+            "kHz" },
+          "Settings: b1_threshold = -30.0 dB\n          xover2 = 1.50 kHz\n" },
+        { "the low end of every range",
+          { "b1_threshold=-60", "b1_ratio=1", "b1_attack=0.1", "b1_release=10", "b1_gain=-24", "xover1=30",
+            "xover2=200", "xover3=1.5k", "mix=0", "output=-24" },
+          "Settings: b1_threshold = -60.0 dB\n          b1_ratio = 1 : 1\n          b1_attack = 0.10 ms\n"
+          "          b1_release = 10.0 ms\n          b1_gain = -24.0 dB\n          xover1 = 30.0 Hz\n"
+          "          xover2 = 200 Hz\n          xover3 = 1.50 kHz\n          mix = 0%\n"
+          "          output = -24.0 dB\n" },
+        { "the high end of every range",
+          { "b1_threshold=0", "b1_ratio=20", "b1_attack=200", "b1_release=2 s", "b1_gain=24", "xover1=500",
+            "xover2=5 kHz", "xover3=16000 Hz", "mix=100", "output=24" },
+          "Settings: b1_threshold = 0.0 dB\n          b1_ratio = 20 : 1\n          b1_attack = 200 ms\n"
+          "          b1_release = 2.00 s\n          b1_gain = +24.0 dB\n          xover1 = 500 Hz\n"
+          "          xover2 = 5.00 kHz\n          xover3 = 16.0 kHz\n          mix = 100%\n"
+          "          output = +24.0 dB\n" },
         { "a value the display rounds up", { "mix=0.6" }, "mix = 0.6% (shown as 1%)\n" },
         { "a value the display rounds down",
           { "mix=0.4", "b2_threshold=-30.04", "xover1=120.4", "b3_ratio=2.96", "xover3=12345 Hz" },
@@ -1154,6 +1711,18 @@ TEST_F (RenderTool, ProgressGoesToATerminalOnly)
     EXPECT_EQ (result.exitCode, 0) << result.out << result.err;
     EXPECT_TRUE (result.out.contains ("\rRendering ")) << result.out;
     EXPECT_TRUE (result.out.contains ("x real time  ")) << result.out;
+
+    // The real-time factor with one decimal, as the final line has it.
+    for (const auto& line : juce::StringArray::fromTokens (result.out, "\r", ""))
+        if (line.startsWith ("Rendering ") && line.contains ("x real time"))
+        {
+            const auto factor = line.fromFirstOccurrenceOf ("%", false, false)
+                                    .upToFirstOccurrenceOf ("x", false, false)
+                                    .trim();
+            EXPECT_TRUE (factor.containsOnly ("0123456789.") &&
+                         factor.indexOfChar ('.') == factor.length() - 2)
+                << line;
+        }
     file ("tty.wav").deleteFile();
 }
 

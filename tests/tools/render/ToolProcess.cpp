@@ -46,8 +46,9 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
         // Only calls that are safe between fork and exec from here on.
         ::dup2 (outPipe[1], STDOUT_FILENO);
         ::dup2 (errPipe[1], STDERR_FILENO);
-        for (auto fd : { outPipe[0], outPipe[1], errPipe[0], errPipe[1] })
-            ::close (fd);
+        // Nothing else of this process's either (JUCE's message queue keeps its descriptors open
+        // across exec), so that the child's descriptors are numbered as a shell would give them.
+        ::close_range (3, ~0u, 0);
         if (::chdir (folder.c_str()) != 0)
             ::_exit (126);
         if (options.fileSizeLimitBytes.has_value())
@@ -72,10 +73,17 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
     for (int open = 2; open > 0;)
     {
         const auto waiting = options.interrupt.has_value() && ! result.interrupted;
-        if (::poll (fds, 2, waiting ? 20 : -1) < 0)
+        if (::poll (fds, 2, options.watch ? 1 : waiting ? 20 : -1) < 0)
             break;
+        if (options.watch)
+            options.watch (pid, out.toUTF8());
         if (waiting && options.interrupt->when (out.toUTF8()))
-            result.interrupted = ::kill (pid, options.interrupt->signal) == 0;
+            for (int i = 0; i < options.interrupt->count; ++i)
+            {
+                if (i > 0)
+                    ::usleep (100);
+                result.interrupted = ::kill (pid, options.interrupt->signal) == 0 || result.interrupted;
+            }
 
         for (int i = 0; i < 2; ++i)
         {

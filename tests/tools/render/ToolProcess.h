@@ -8,15 +8,19 @@
 namespace tamber::render::test
 {
 /** Runs a program as a child process and waits for it: in a folder of its choosing, with its
-    stdout and stderr kept apart, optionally under a file-size limit or as another user, and
-    optionally sent a signal once a condition holds. */
+    stdout and stderr kept apart and no other descriptor of this process, optionally under a
+    file-size limit or as another user, optionally sent a signal once a condition holds or watched
+    while it runs. */
 struct ToolProcess
 {
-    /** A signal sent once `when` holds, given the child's stdout so far; asked every 20 ms. */
+    /** A signal sent once `when` holds, given the child's stdout so far; asked every 20 ms. With
+        a count above 1, that many are sent a tenth of a millisecond apart, as from a key held
+        down: the later ones arrive while the child deals with the first. */
     struct Interrupt
     {
         int signal = 0;
         std::function<bool (const juce::String& outSoFar)> when;
+        int count = 1;
     };
 
     struct Options
@@ -25,6 +29,9 @@ struct ToolProcess
         std::optional<long> fileSizeLimitBytes; // RLIMIT_FSIZE
         std::optional<unsigned> runAsUser;      // user and group ID (needs root)
         std::optional<Interrupt> interrupt;
+
+        /** Called every millisecond while the child runs, with its process ID and stdout so far. */
+        std::function<void (int pid, const juce::String& outSoFar)> watch;
     };
 
     struct Result
