@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace tamber::render
 {
@@ -24,29 +25,44 @@ namespace
 
     constexpr juce::juce_wchar noBreakSpace = 0x00a0, narrowNoBreakSpace = 0x202f;
 
+    /** How far from `from` in `direction` `holds` first becomes true, found by doubling and then
+        halving the distance; nothing when it does not within the doubles' range. */
+    std::optional<double> distanceUntil (double from, double direction,
+                                         const std::function<bool (double)>& holds)
+    {
+        constexpr int doublings = 200, halvings = 50;
+        auto far = 1.0e-12 * juce::jmax (1.0, std::abs (from));
+        for (int i = 0; i < doublings && ! holds (from + direction * far); ++i)
+            far *= 2.0;
+        if (! holds (from + direction * far))
+            return std::nullopt;
+
+        auto near = 0.0;
+        for (int i = 0; i < halvings; ++i)
+        {
+            const auto middle = 0.5 * (near + far);
+            (holds (from + direction * middle) ? far : near) = middle;
+        }
+        return far;
+    }
+
     /** True when `number`, which the parameter's conversion puts at an end of its range, is that
         end to within the plug-in's own resolution there: the nearest number that is inside lies no
         further than a few of the steps in which the plug-in's value moves just inside. Beyond
         the end by more, it is outside the range (the conversion would limit it to the end). */
     bool isTheEnd (double number, const std::function<float (double)>& valueOf)
     {
-        const auto smallest = [] (double at) { return 1.0e-12 * juce::jmax (1.0, std::abs (at)); };
-        constexpr int doublings = 200;
-
         for (const auto direction : { 1.0, -1.0 })
         {
-            auto first = smallest (number);
-            for (int i = 0; i < doublings && ! inside (valueOf (number + direction * first)); ++i)
-                first *= 2.0;
-            if (! inside (valueOf (number + direction * first)))
+            const auto first =
+                distanceUntil (number, direction, [&] (double n) { return inside (valueOf (n)); });
+            if (! first.has_value())
                 continue;
 
-            const auto in = number + direction * first;
+            const auto in = number + direction * *first;
             const auto value = valueOf (in);
-            auto step = smallest (in);
-            for (int i = 0; i < doublings && valueOf (in + direction * step) == value; ++i)
-                step *= 2.0;
-            return first <= 4.0 * step;
+            const auto step = distanceUntil (in, direction, [&] (double n) { return valueOf (n) != value; });
+            return step.has_value() && *first <= 4.0 * *step;
         }
         return false;
     }
