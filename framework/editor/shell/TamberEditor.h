@@ -6,6 +6,7 @@
 #include "editor/shell/FooterBar.h"
 #include "editor/shell/HeaderBar.h"
 #include "editor/shell/LookAndFeel.h"
+#include "editor/shell/TabFocusEntry.h"
 #include "widgets/ToggleChip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -112,6 +113,7 @@ private:
     TimedCallback aspectTimer;
     TimedCallback parentSyncTimer;
     juce::Point<int> lastParentSize;
+    TabFocusEntry tabFocusEntry { *this };
 
     JUCE_DECLARE_NON_COPYABLE (TamberEditor)
 };
