@@ -143,6 +143,7 @@ TamberEditor::TamberEditor (TamberProcessor& processorToUse, const juce::String&
     , matchLabelTimer ([this] { updateMatchLabel(); })
     , aspectTimer ([this] { keepAspect(); })
     , parentSyncTimer ([this] { syncToParent(); })
+    , stateRestoreRepaint (*this, processorToUse.apvts.state)
 {
     pinRenderingLibraries();
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);

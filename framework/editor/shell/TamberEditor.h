@@ -6,6 +6,7 @@
 #include "editor/shell/FooterBar.h"
 #include "editor/shell/HeaderBar.h"
 #include "editor/shell/LookAndFeel.h"
+#include "editor/shell/StateRestoreRepaint.h"
 #include "editor/shell/TabFocusEntry.h"
 #include "widgets/ToggleChip.h"
 
@@ -114,6 +115,7 @@ private:
     TimedCallback parentSyncTimer;
     juce::Point<int> lastParentSize;
     TabFocusEntry tabFocusEntry { *this };
+    StateRestoreRepaint stateRestoreRepaint;
 
     JUCE_DECLARE_NON_COPYABLE (TamberEditor)
 };
