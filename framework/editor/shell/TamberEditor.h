@@ -89,6 +89,9 @@ protected:
     /** Re-asserts the editor's size when the host window differs from it by more than 2 units. */
     void syncToParent();
 
+    /** Takes the size as final: the live resize ends and the content repaints at the new scale. */
+    void acceptSize();
+
 public:
     const Accent accent;
 
