@@ -106,14 +106,14 @@ namespace
         ASSERT_TRUE (focused() == nullptr || focused() == editor.get()) << "nothing focused at opening";
 
         // By group: header, plate (band column, the band's knobs, modes column), output strip, footer.
-        plate->showBand (2);
+        ASSERT_EQ (plate->getCurrentBand(), 0);
         auto& h = editor->header;
         std::vector<juce::Component*> expected { &h.previousButton,  &h.nextButton,   &h.saveButton,
                                                  &h.undoButton,      &h.redoButton,   &h.chipA,
                                                  &h.chipB,           &h.copyButton,   &h.settingsButton,
                                                  &plate->bandSwitch, &plate->soloKey, &plate->bypassKey };
         for (int j = 0; j < 5; ++j)
-            expected.push_back (&plate->getKnob (2, j));
+            expected.push_back (&plate->getKnob (0, j));
         for (auto* c : std::initializer_list<juce::Component*> {
                  &plate->phaseBox, &plate->slopeBox, &plate->detectionBox, &plate->sidechainSwitch,
                  &editor->outputKnob, &editor->mixKnob, &editor->matchChip, &editor->deltaChip,
