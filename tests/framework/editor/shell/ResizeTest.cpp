@@ -155,7 +155,7 @@ namespace
         {
             SCOPED_TRACE (juce::String (c.host.x) + " x " + juce::String (c.host.y) +
                           (c.painted ? "" : ", unpainted") + (c.hostFollows ? "" : ", kept by the host"));
-            open();
+            open (Skin::black, true);
             if (c.painted)
                 paintOnce();
             frame->followsEditor = c.hostFollows;
