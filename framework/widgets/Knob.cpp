@@ -123,6 +123,35 @@ bool Knob::setNormalised (float v, bool inGesture)
     return true;
 }
 
+float Knob::stepPastSnap (float v) const
+{
+    if (! snap || ! std::isfinite (v) || v == value)
+        return v;
+
+    // A snap to a list puts a step shorter than half the gap to the next entry back where it was:
+    // look further along, in steps finer than any list's gap, for the first proposal it takes past.
+    const auto direction = v > value ? 1.0f : -1.0f;
+    const auto current = parameter.getValue();
+    const auto movesOn = [&] (float proposed)
+    {
+        const auto snapped = snap (limitTo0to1 (proposed), current);
+        return std::isfinite (snapped) && (limitTo0to1 (snapped) - value) * direction > 1.0e-5f;
+    };
+    if (movesOn (v))
+        return v;
+
+    constexpr int searchSteps = 1000;
+    for (int i = 1; i <= searchSteps; ++i)
+    {
+        const auto proposed = limitTo0to1 (value + direction * (float) i / (float) searchSteps);
+        if (movesOn (proposed))
+            return proposed;
+        if (proposed == 0.0f || proposed == 1.0f)
+            break;
+    }
+    return v;
+}
+
 void Knob::resetToDefault()
 {
     setNormalised (resetValue ? parameter.convertTo0to1 (resetValue()) : parameter.getDefaultValue(), false);
@@ -278,13 +307,13 @@ bool Knob::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
 
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-        setNormalised (value + step, false);
+        setNormalised (stepPastSnap (value + step), false);
     else if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-        setNormalised (value - step, false);
+        setNormalised (stepPastSnap (value - step), false);
     else if (code == juce::KeyPress::pageUpKey)
-        setNormalised (value + 0.1f, false);
+        setNormalised (stepPastSnap (value + 0.1f), false);
     else if (code == juce::KeyPress::pageDownKey)
-        setNormalised (value - 0.1f, false);
+        setNormalised (stepPastSnap (value - 0.1f), false);
     else if (code == juce::KeyPress::homeKey)
         setNormalised (0.0f, false);
     else if (code == juce::KeyPress::endKey)
@@ -410,7 +439,11 @@ double Knob::ValueInterface::getCurrentValue() const { return (double) knob.getV
 
 juce::String Knob::ValueInterface::getCurrentValueAsString() const { return knob.getValueText(); }
 
-void Knob::ValueInterface::setValue (double newValue) { knob.setNormalised ((float) newValue, false); }
+void Knob::ValueInterface::setValue (double newValue)
+{
+    // Screen readers step by the reported interval: on a snapped knob that is a step to the next value.
+    knob.setNormalised (knob.stepPastSnap ((float) newValue), false);
+}
 
 void Knob::ValueInterface::setValueAsString (const juce::String& newValue) { knob.applyText (newValue); }
 

@@ -158,6 +158,10 @@ private:
     };
 
     void parameterChanged (float denormalisedValue);
+    /** What a step from the current value to v (a key's or a screen reader's) sets: v, unless the
+        snap would put it back at or behind the current value; then the nearest value beyond the
+        current one in the step's direction that the snap takes (v when there is none). */
+    float stepPastSnap (float v) const;
     void showMenu();
     void showTextEntry();
     void closeTextEntryLater (juce::TextEditor* editor);

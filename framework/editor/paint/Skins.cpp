@@ -141,6 +141,8 @@ void applyPaletteColours (juce::LookAndFeel_V4& lookAndFeel)
         { juce::TextEditor::backgroundColourId, p.surface0 },
         { juce::TextEditor::textColourId, p.text },
         { juce::TextEditor::highlightColourId, p.strongAccent().withAlpha (0.35f) },
+        // The scheme's highlighted text is surface0, too close to the tinted highlight to read.
+        { juce::TextEditor::highlightedTextColourId, p.text },
         { juce::TextEditor::outlineColourId, p.lineStrong },
         { juce::TextEditor::focusedOutlineColourId, p.strongAccent() },
         { juce::CaretComponent::caretColourId, instrument ? p.text : p.accent.primary },

@@ -143,6 +143,7 @@ TamberEditor::TamberEditor (TamberProcessor& processorToUse, const juce::String&
     , matchLabelTimer ([this] { updateMatchLabel(); })
     , aspectTimer ([this] { keepAspect(); })
     , parentSyncTimer ([this] { syncToParent(); })
+    , stateRestoreRepaint (*this, processorToUse.apvts.state)
 {
     pinRenderingLibraries();
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
@@ -278,7 +279,9 @@ void TamberEditor::resized()
     if (w <= 0 || h <= 0)
         return;
 
-    const auto s = juce::jmin ((float) h / (float) baseHeight, (float) w / (float) baseWidth);
+    // Beyond the largest scale the content stays at it, centred: in a window a host keeps larger than
+    // the limits, the content's own repaints cost no more than at the largest size.
+    const auto s = juce::jmin (maximumScale, (float) h / (float) baseHeight, (float) w / (float) baseWidth);
     content.setTransform (juce::AffineTransform::scale (s).translated (
         std::floor (0.5f * ((float) w - s * (float) baseWidth)),
         std::floor (0.5f * ((float) h - s * (float) baseHeight))));
@@ -345,10 +348,24 @@ void TamberEditor::keepAspect()
             limitScale (rw >= rh ? (float) w / (float) baseWidth : (float) h / (float) baseHeight);
 
         setSize (juce::roundToInt ((float) baseWidth * scale), juce::roundToInt ((float) baseHeight * scale));
-        checkParentAfterCorrection = true;
-        return;
+
+        // A host that has taken the corrected size already leaves nothing to check: the size is final
+        // now, not after another round behind the frames painted in between (after a huge host size
+        // those wait seconds for the display to take in the huge frame before them).
+        if (auto* parent = getParentComponent(); parent != nullptr && parent->getLocalBounds() != getBounds())
+        {
+            checkParentAfterCorrection = true;
+            return;
+        }
+        aspectTimer.stopTimer();
     }
 
+    acceptSize();
+}
+
+void TamberEditor::acceptSize()
+{
+    const juce::Point<int> size (getWidth(), getHeight());
     lastAcceptedSize = size;
     liveResize = false;
 

@@ -6,6 +6,8 @@
 #include "editor/shell/FooterBar.h"
 #include "editor/shell/HeaderBar.h"
 #include "editor/shell/LookAndFeel.h"
+#include "editor/shell/StateRestoreRepaint.h"
+#include "editor/shell/TabFocusEntry.h"
 #include "widgets/ToggleChip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,6 +89,9 @@ protected:
     /** Re-asserts the editor's size when the host window differs from it by more than 2 units. */
     void syncToParent();
 
+    /** Takes the size as final: the live resize ends and the content repaints at the new scale. */
+    void acceptSize();
+
 public:
     const Accent accent;
 
@@ -112,6 +117,8 @@ private:
     TimedCallback aspectTimer;
     TimedCallback parentSyncTimer;
     juce::Point<int> lastParentSize;
+    TabFocusEntry tabFocusEntry { *this };
+    StateRestoreRepaint stateRestoreRepaint;
 
     JUCE_DECLARE_NON_COPYABLE (TamberEditor)
 };

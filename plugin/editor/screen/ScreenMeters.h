@@ -83,6 +83,8 @@ public:
     const ShownMeters& getShown (int band) const { return shownMeters[(size_t) band]; }
     /** Whether the band shows a level tick at the level. */
     bool showsTick (int band, float levelDb) const;
+    /** Where the band's status line lies with the text, and 3 px around it (empty for no text). */
+    juce::Rectangle<float> statusArea (int band, const juce::String& status) const;
 
     /** One decimal, 0 for values that would read -0.0, with the typographic minus, and " dB". */
     static juce::String decibelText (float db);
@@ -91,7 +93,6 @@ private:
     ShownMeters metersNow (int band) const;
     juce::Rectangle<float> barArea (int band, float length) const;
     juce::Rectangle<float> tickArea (int band, float levelDb) const;
-    juce::Rectangle<float> statusArea (int band, const juce::String& status) const;
 
     const ScreenGeometry& geometry;
     const ScreenParameters& parameters;

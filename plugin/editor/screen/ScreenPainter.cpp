@@ -371,9 +371,26 @@ void ScreenPainter::paintHandleReadout (juce::Graphics& g)
     if (active.kind == Kind::threshold)
     {
         const auto centre = geometry.thresholdHandle (active.index);
-        drawLabel (g, "THRESH  " + ScreenMeters::decibelText (geometry.getThresholdDb (active.index)),
-                   centre.x - 14.0f, centre.y - 10.0f, 0.95f, 13.0f, juce::Justification::right, 3, minX,
-                   maxX);
+        const auto text = "THRESH  " + ScreenMeters::decibelText (geometry.getThresholdDb (active.index));
+        const auto x = centre.x - 14.0f;
+
+        // Above the diamond, unless it would meet a band's status line there (thresholds near 0 dB):
+        // then as far below it.
+        const auto meetsStatus = [&] (float baseline)
+        {
+            const auto area = labelArea (text, x, baseline, 13.0f, juce::Justification::right, 3, minX, maxX);
+            for (int band = 0; band < numBands; ++band)
+                if (area.intersects (meters.statusArea (band, meters.getStatusText (band))))
+                    return true;
+            return false;
+        };
+        auto y = centre.y - 10.0f;
+        if (meetsStatus (y))
+        {
+            const auto& font = labelFonts.get (13.0f, 3);
+            y = centre.y + 10.0f + font.getAscent() - font.getDescent();
+        }
+        drawLabel (g, text, x, y, 0.95f, 13.0f, juce::Justification::right, 3, minX, maxX);
     }
     else if (active.kind == Kind::crossover)
     {
@@ -424,6 +441,17 @@ void ScreenPainter::drawLabel (juce::Graphics& g, const juce::String& text, floa
     if (! g.clipRegionIntersects (rows))
         return;
 
+    const auto area = labelArea (text, x, y, size, justification, weight, minX, maxX);
+    g.setFont (font);
+    g.setColour (tamber::colours::guide.withAlpha (alpha));
+    tamber::drawTextLinePixelAligned (g, text, (float) juce::roundToInt (area.getX()),
+                                      (float) juce::roundToInt (y), juce::Justification::left);
+}
+
+juce::Rectangle<float> ScreenPainter::labelArea (const juce::String& text, float x, float y, float size,
+                                                 int justification, int weight, float minX, float maxX) const
+{
+    const auto& font = labelFonts.get (size, weight);
     const auto w = std::ceil (font.getStringWidthFloat (text));
 
     if (justification == juce::Justification::horizontallyCentred)
@@ -431,10 +459,6 @@ void ScreenPainter::drawLabel (juce::Graphics& g, const juce::String& text, floa
     else if (justification == juce::Justification::right)
         x -= w;
     x = juce::jlimit (minX, juce::jmax (minX, maxX - w), x);
-
-    g.setFont (font);
-    g.setColour (tamber::colours::guide.withAlpha (alpha));
-    tamber::drawTextLinePixelAligned (g, text, (float) juce::roundToInt (x), (float) juce::roundToInt (y),
-                                      juce::Justification::left);
+    return { x, y - font.getAscent(), w, font.getAscent() + font.getDescent() };
 }
 } // namespace ostrel

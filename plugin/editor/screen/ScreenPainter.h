@@ -54,6 +54,10 @@ private:
     void drawThresholdDiamond (juce::Graphics& g, juce::Point<float> centre, bool selected, bool hot);
     void drawLabel (juce::Graphics& g, const juce::String& text, float x, float y, float alpha, float size,
                     int justification, int weight, float minX, float maxX);
+    /** Where drawLabel puts the line: from its left edge to its width, its ascent above the baseline
+        y to its descent below it (before the position is rounded to whole pixels). */
+    juce::Rectangle<float> labelArea (const juce::String& text, float x, float y, float size,
+                                      int justification, int weight, float minX, float maxX) const;
 
     const OstrelScreen& screen;
     const ScreenGeometry& geometry;

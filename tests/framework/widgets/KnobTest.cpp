@@ -584,7 +584,7 @@ namespace
         knob->snap = [] (float proposed, float) { return std::round (proposed * 4.0f) / 4.0f; };
         knob->grabKeyboardFocus();
         input().key (key (juce::KeyPress::pageDownKey));
-        EXPECT_EQ (knob->getValue(), 1.0f) << "0.9 snaps back to 1";
+        EXPECT_EQ (knob->getValue(), 0.75f) << "0.9 would snap back to 1: the step goes on to the next value";
         input().key (key (juce::KeyPress::homeKey));
         EXPECT_EQ (knob->getValue(), 0.0f);
         input().wheel (centre(), wheel::notch);

@@ -91,6 +91,68 @@ namespace
         EXPECT_TRUE (editor->footer.getHelpText().startsWith ("Low ratio: how strongly"));
     }
 
+    TEST_F (Editor, TabVisitsEveryControlInReadingOrderFromAWindowWithNothingFocused)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (tamber::test::pumpUntil (
+            [peer]
+            {
+                if (! peer->isFocused())
+                    peer->grabFocus();
+                return peer->isFocused();
+            }));
+        const auto focused = [] { return juce::Component::getCurrentlyFocusedComponent(); };
+        ASSERT_TRUE (focused() == nullptr || focused() == editor.get()) << "nothing focused at opening";
+
+        // By group: header, plate (band column, the band's knobs, modes column), output strip, footer.
+        ASSERT_EQ (plate->getCurrentBand(), 0);
+        auto& h = editor->header;
+        std::vector<juce::Component*> expected { &h.previousButton,  &h.nextButton,   &h.saveButton,
+                                                 &h.undoButton,      &h.redoButton,   &h.chipA,
+                                                 &h.chipB,           &h.copyButton,   &h.settingsButton,
+                                                 &plate->bandSwitch, &plate->soloKey, &plate->bypassKey };
+        for (int j = 0; j < 5; ++j)
+            expected.push_back (&plate->getKnob (0, j));
+        for (auto* c : std::initializer_list<juce::Component*> {
+                 &plate->phaseBox, &plate->slopeBox, &plate->detectionBox, &plate->sidechainSwitch,
+                 &editor->outputKnob, &editor->mixKnob, &editor->matchChip, &editor->deltaChip,
+                 &editor->bypassChip })
+            expected.push_back (c);
+
+        const auto visit = [&] (bool forwards)
+        {
+            std::vector<juce::Component*> visited;
+            for (size_t i = 0; i <= expected.size(); ++i)
+            {
+                EXPECT_TRUE (input->key (
+                    juce::KeyPress (juce::KeyPress::tabKey,
+                                    forwards ? juce::ModifierKeys() : juce::ModifierKeys::shiftModifier, 0)));
+                visited.push_back (focused());
+            }
+            return visited;
+        };
+        const auto titles = [] (const std::vector<juce::Component*>& list)
+        {
+            juce::StringArray t;
+            for (auto* c : list)
+                t.add (c == nullptr ? "(none)" : c->getTitle().isNotEmpty() ? c->getTitle() : c->getName());
+            return t.joinIntoString (", ");
+        };
+
+        auto forwards = expected;
+        forwards.push_back (expected.front()); // and round again
+        const auto visitedForwards = visit (true);
+        EXPECT_EQ (visitedForwards, forwards) << titles (visitedForwards);
+
+        focused()->giveAwayKeyboardFocus();
+        ASSERT_EQ (focused(), nullptr);
+        std::vector<juce::Component*> backwards (expected.rbegin(), expected.rend());
+        backwards.push_back (expected.back());
+        const auto visitedBackwards = visit (false);
+        EXPECT_EQ (visitedBackwards, backwards) << titles (visitedBackwards);
+    }
+
     TEST_F (Editor, StoredBandIsShownInAllThreePlaces)
     {
         // Numbers, and texts as a state restored from XML holds them; what is not a finite number

@@ -248,6 +248,69 @@ namespace
         }
     }
 
+    TEST_F (Plate, RatioKeysAndScreenReaderStepsMoveToTheNeighbouringRatio)
+    {
+        const auto& steps = OstrelPlate::ratioSteps();
+        const auto up = juce::KeyPress (juce::KeyPress::upKey);
+        const auto down = juce::KeyPress (juce::KeyPress::downKey);
+        const auto shiftUp = juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0);
+        const auto left = juce::KeyPress (juce::KeyPress::leftKey);
+
+        for (int band = 0; band < numBands; ++band)
+        {
+            plate->showBand (band);
+            auto& knob = plate->getKnob (band, 1);
+            const auto id = knob.parameter.getParameterID();
+            knob.grabKeyboardFocus();
+            ASSERT_TRUE (knob.hasKeyboardFocus (false));
+            auto* reader = knob.getAccessibilityHandler()->getValueInterface();
+            ASSERT_NE (reader, nullptr);
+
+            const auto from = [&] (size_t i)
+            {
+                hostSets (id, steps[i]);
+                return value (id);
+            };
+            for (size_t i = 0; i < steps.size(); ++i)
+            {
+                SCOPED_TRACE (id + " from " + juce::String (steps[i]));
+                const auto next = steps[juce::jmin (i + 1, steps.size() - 1)];
+                const auto previous = steps[i == 0 ? 0 : i - 1];
+
+                from (i);
+                EXPECT_TRUE (input->key (up));
+                EXPECT_NEAR (value (id), next, 1e-3f) << "Up";
+                from (i);
+                input->key (shiftUp);
+                EXPECT_NEAR (value (id), next, 1e-3f) << "Shift-Up";
+                from (i);
+                input->key (down);
+                EXPECT_NEAR (value (id), previous, 1e-3f) << "Down";
+                from (i);
+                input->key (left);
+                EXPECT_NEAR (value (id), previous, 1e-3f) << "Left";
+
+                from (i);
+                reader->setValue (reader->getCurrentValue() + reader->getRange().getInterval());
+                EXPECT_NEAR (value (id), next, 1e-3f) << "screen reader increment";
+                from (i);
+                reader->setValue (reader->getCurrentValue() - reader->getRange().getInterval());
+                EXPECT_NEAR (value (id), previous, 1e-3f) << "screen reader decrement";
+            }
+        }
+
+        // From a ratio between two of the list (set by the host), a step goes to the one in its
+        // direction, not back to the nearer one.
+        auto& knob = plate->getKnob (3, 1);
+        knob.grabKeyboardFocus();
+        for (const auto& [key, expected] : { std::pair { up, 2.0f }, { down, 1.5f } })
+        {
+            hostSets ("b4_ratio", 1.6f);
+            input->key (key);
+            EXPECT_NEAR (value ("b4_ratio"), expected, 1e-3f);
+        }
+    }
+
     TEST_F (Plate, RatioStepsAndTheirSnap)
     {
         const auto& steps = OstrelPlate::ratioSteps();

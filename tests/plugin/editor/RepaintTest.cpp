@@ -3,7 +3,9 @@
 #include "editor/OstrelEditor.h"
 #include "editor/analyzer/AnalyzerSettings.h"
 #include "engine/OstrelProcessor.h"
+#include "widgets/FinishChoice.h"
 
+#include "MessageLoop.h"
 #include "OffscreenWindow.h"
 #include "PeerInput.h"
 
@@ -151,5 +153,38 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Scales, RepaintTest, ::testing::Values (1.0f, 2.0f, 1.5f));
+
+    using RestoreRepaintTest = RepaintTest;
+
+    TEST_P (RestoreRepaintTest, AHostRestoreOfTheOtherFinishRepaintsAllThatShowsIt)
+    {
+        const auto scale = GetParam();
+        for (int f = 0; f < 10; ++f)
+            frame();
+
+        // A state saved by another instance, the same but for the finish, restored while the editor
+        // is open and audio runs: the host's set-state call, on the message thread.
+        for (const auto finish : { false, true })
+        {
+            OstrelProcessor other;
+            other.apvts.state.setProperty (tamber::vesk::veskFinish, finish, nullptr);
+            juce::MemoryBlock saved;
+            other.getStateInformation (saved);
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
+            ASSERT_EQ (tamber::vesk::getFinish (processor.apvts.state),
+                       finish ? tamber::vesk::Finish::purple : tamber::vesk::Finish::black);
+
+            ASSERT_TRUE (tamber::test::pumpPostedMessages());
+            for (int f = 0; f < 6; ++f)
+            {
+                frame();
+                const auto d = differenceFromAFreshPaint();
+                ASSERT_LE (d.largest, 4) << (finish ? "purple" : "black") << " at " << scale << ", frame "
+                                         << f << ", in " << d.where.toString();
+            }
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Scales, RestoreRepaintTest, ::testing::Values (1.0f, 1.25f, 2.0f));
 } // namespace
 } // namespace ostrel::test

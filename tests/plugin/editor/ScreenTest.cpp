@@ -253,6 +253,70 @@ namespace
         EXPECT_EQ (screen->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     }
 
+    TEST_F (ScreenInput, TheThresholdReadoutNeverMeetsTheBandsStatusLine)
+    {
+        // Pixels (band display coordinates) where two pictures of it differ.
+        const auto differences = [] (const juce::Image& a, const juce::Image& b)
+        {
+            std::vector<juce::Point<int>> points;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                    if (tamber::test::colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 8)
+                        points.emplace_back (x, y);
+            return points;
+        };
+        const auto away = at (436.0f, 40.0f);
+        const auto picture = [this] { return tamber::test::snapshot (*screen, 1.0f); };
+        const auto showReduction = [this] (int band, float db)
+        {
+            setMeters (band, db, -120.0f);
+            for (int i = 0; i < 8; ++i)
+                frame (0.25); // past the readout's 1.5 s of history
+        };
+
+        for (const auto band : { 1, 3 })
+        {
+            const auto id = "b" + juce::String (band + 1) + "_threshold";
+            input->move (away);
+
+            // The status line's ink: where its text changes between two readouts (the wider last).
+            showReduction (band, 0.0f);
+            const auto shortText = picture();
+            showReduction (band, -12.0f);
+            const auto longText = picture();
+            juce::Rectangle<int> status;
+            for (const auto p : differences (shortText, longText))
+                if (p.y > 95 && p.y < 140)
+                    status = status.isEmpty() ? juce::Rectangle<int> (p.x, p.y, 1, 1)
+                                              : status.getUnion ({ p.x, p.y, 1, 1 });
+            ASSERT_FALSE (status.isEmpty()) << band;
+
+            for (const auto db : { -8.0f, -3.0f, -2.5f, -1.5f, -1.0f, -0.5f, 0.0f })
+            {
+                SCOPED_TRACE (id + " at " + juce::String (db) + " dB");
+                hostSets (id, db);
+                const auto diamond = screen->thresholdHandle (band);
+                input->move (away);
+                const auto plain = picture();
+                input->move (at (diamond));
+                const auto hovered = picture();
+
+                // What hovering adds besides the readout: the diamond grows, the line brightens.
+                juce::Rectangle<int> readout;
+                for (const auto p : differences (plain, hovered))
+                    if (p.toFloat().getDistanceFrom (diamond) > 14.0f &&
+                        std::abs ((float) p.y - diamond.y) > 2.5f)
+                        readout = readout.isEmpty() ? juce::Rectangle<int> (p.x, p.y, 1, 1)
+                                                    : readout.getUnion ({ p.x, p.y, 1, 1 });
+                ASSERT_FALSE (readout.isEmpty());
+                EXPECT_LT (readout.getRight(), diamond.x) << "beside the diamond, on its left";
+                EXPECT_LT (std::abs ((float) readout.getCentreY() - diamond.y), 30.0f) << readout.toString();
+                EXPECT_FALSE (readout.intersects (status))
+                    << readout.toString() << " meets " << status.toString();
+            }
+        }
+    }
+
     //==============================================================================
     TEST_F (ScreenInput, HostNaNIsNeitherPaintedNorWrittenBack)
     {

@@ -44,4 +44,13 @@ int colourDistance (juce::Colour a, juce::Colour b);
 
 /** The largest difference of a red, green or blue channel between two images of one size. */
 int largestColourDifference (const juce::Image& a, const juce::Image& b);
+
+/** The contrast ratio of two opaque colours as WCAG 2 defines it: 1 (equal) to 21 (black on white). */
+double contrastRatio (juce::Colour a, juce::Colour b);
+
+/** The contrast of the selected text against its highlight as the text editor paints them (at scale
+    2, with its focus as it is now): the highlight is the most common colour inside the selection's
+    bounds, the text the colour there that contrasts most with it. The caret is left out. 0 when
+    nothing is selected. */
+double selectedTextContrast (juce::TextEditor& editor);
 } // namespace tamber::test

@@ -292,6 +292,42 @@ namespace
         EXPECT_FLOAT_EQ (processor->plainValue ("mix"), 100.0f);
     }
 
+    TEST_F (Header, TabEntersAWindowWithNothingFocusedAtEitherEndAndWraps)
+    {
+        open();
+        focusWindow();
+        const auto tab = [this] (bool shift)
+        {
+            EXPECT_TRUE (input->key (
+                juce::KeyPress (juce::KeyPress::tabKey,
+                                shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(), 0)));
+            return juce::Component::getCurrentlyFocusedComponent();
+        };
+        const auto* nothing = frame.get(); // the host's window itself, which no control is
+
+        auto& h = editor->header;
+        EXPECT_EQ (tab (false), &h.previousButton) << "the first control";
+        EXPECT_EQ (tab (false), &h.nextButton);
+        EXPECT_EQ (tab (true), &h.previousButton);
+        EXPECT_EQ (tab (true), &editor->bypassChip) << "round to the last";
+        EXPECT_EQ (tab (false), &h.previousButton) << "and round again";
+
+        const auto nothingFocused = [nothing]
+        {
+            const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused == nullptr || focused == nothing;
+        };
+        h.previousButton.giveAwayKeyboardFocus();
+        ASSERT_TRUE (nothingFocused());
+        EXPECT_EQ (tab (true), &editor->bypassChip) << "the last control";
+
+        editor->bypassChip.giveAwayKeyboardFocus();
+        EXPECT_FALSE (
+            input->key (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::ctrlModifier, 0)))
+            << "Ctrl-Tab is left to the host";
+        EXPECT_TRUE (nothingFocused());
+    }
+
     TEST_F (Header, PreviousAndNextStepThroughThePresets)
     {
         open();

@@ -3,6 +3,8 @@
 #include "ShellTestSupport.h"
 #include "TestImages.h"
 
+#include "widgets/Knob.h"
+
 namespace tamber::test
 {
 namespace
@@ -66,6 +68,41 @@ namespace
         EXPECT_TRUE (input->key (juce::KeyPress (juce::KeyPress::escapeKey)));
         EXPECT_TRUE (promptGone());
         EXPECT_FALSE (processor->presetManager.getPresetsFolder().exists());
+    }
+
+    TEST_F (Prompt, SelectedNamesAndValuesReadClearlyUnderEverySkin)
+    {
+        // The prompt opens with the name selected and a knob's entry with its value selected: the
+        // selected text must stand out from its highlight (WCAG's 4.5:1 for body text).
+        for (const auto skin : { Skin::instrument, Skin::studio, Skin::black })
+        {
+            SCOPED_TRACE ((int) skin);
+            open (skin);
+            auto* prompt = openSavePrompt();
+            ASSERT_NE (prompt, nullptr);
+            auto* name = prompt->getTextEditor ("text");
+            ASSERT_NE (name, nullptr);
+            ASSERT_TRUE (name->hasKeyboardFocus (false));
+            ASSERT_TRUE (settle (*frame));
+            EXPECT_GE (selectedTextContrast (*name), 4.5) << "the prompt's name";
+            input->key (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (promptGone());
+
+            {
+                Knob knob (processor->parameter ("mix"), &processor->undoManager, "Mix",
+                           Knob::Style::unipolar);
+                editor->content.addAndMakeVisible (knob);
+                knob.setBounds (440, 240, 80, 130);
+                input->doubleClick (centreOf (knob));
+                auto* entry = knob.getTextEntry();
+                ASSERT_NE (entry, nullptr);
+                ASSERT_FALSE (entry->getHighlightedRegion().isEmpty());
+                ASSERT_TRUE (pumpUntil ([entry] { return entry->hasKeyboardFocus (false); }));
+                ASSERT_TRUE (settle (*frame));
+                EXPECT_GE (selectedTextContrast (*entry), 4.5) << "the knob's entry";
+            }
+            close();
+        }
     }
 
     TEST_F (Prompt, ReturnSavesAndABlankNameSavesNothing)

@@ -155,7 +155,7 @@ namespace
         {
             SCOPED_TRACE (juce::String (c.host.x) + " x " + juce::String (c.host.y) +
                           (c.painted ? "" : ", unpainted") + (c.hostFollows ? "" : ", kept by the host"));
-            open();
+            open (Skin::black, true);
             if (c.painted)
                 paintOnce();
             frame->followsEditor = c.hostFollows;
@@ -163,10 +163,24 @@ namespace
             frame->setSize (c.host.x, c.host.y);
             EXPECT_FLOAT_EQ (storedScale(), c.stored);
 
+            if (c.hostFollows)
+            {
+                // Once the host has taken the corrected size, there is nothing left to wait for.
+                EXPECT_TRUE (pumpUntil ([&] { return size() == c.expected; })) << size().toString();
+                EXPECT_FALSE (editor->liveResize) << "final as soon as the host follows";
+            }
             EXPECT_TRUE (pumpUntil ([&] { return size() == c.expected && ! editor->liveResize; }))
                 << size().toString();
             EXPECT_FLOAT_EQ (storedScale(), c.stored);
             EXPECT_FLOAT_EQ (processor->getUiScale(), c.stored);
+
+            // Kept beyond the limits, the content stays at the largest scale, centred.
+            if (! c.hostFollows)
+            {
+                EXPECT_EQ (editor->content.getTransform(),
+                           juce::AffineTransform::scale (3.0f).translated ((float) (c.host.x - 2880) / 2.0f,
+                                                                           (float) (c.host.y - 1920) / 2.0f));
+            }
             close();
         }
     }

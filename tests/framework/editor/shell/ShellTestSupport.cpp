@@ -86,7 +86,7 @@ void ShellTest::TearDown()
     forcedSkin().reset();
 }
 
-void ShellTest::open (std::optional<Skin> skin)
+void ShellTest::open (std::optional<Skin> skin, bool onScreen)
 {
     // The pointer starts outside the window, wherever an earlier test left it.
     juce::Desktop::setMousePosition ({ 1275, 1019 });
@@ -95,9 +95,16 @@ void ShellTest::open (std::optional<Skin> skin)
     editor = std::make_unique<ShellEditor> (*processor);
     frame = std::make_unique<HostFrame>();
     frame->hold (*editor);
-    frame->setTopLeftPosition (20, 20);
-    shown = std::make_unique<OnDesktop> (*frame);
-    input = std::make_unique<PeerInput> (*frame);
+    if (onScreen)
+    {
+        screen = std::make_unique<juce::Component>();
+        screen->setBounds (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea);
+        screen->addAndMakeVisible (*frame);
+    }
+    frame->setTopLeftPosition (onScreen ? juce::Point<int>() : juce::Point<int> (20, 20));
+    auto& window = onScreen ? *screen : (juce::Component&) *frame;
+    shown = std::make_unique<OnDesktop> (window);
+    input = std::make_unique<PeerInput> (window);
     input->movesPointer = true;
 
     // JUCE's mouse source still holds where an earlier test's input left it, and the fake move it
@@ -114,6 +121,7 @@ void ShellTest::close()
         processor->editorBeingDeleted (editor.get());
     editor.reset();
     frame.reset();
+    screen.reset();
 }
 
 void ShellTest::paintOnce()

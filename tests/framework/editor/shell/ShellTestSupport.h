@@ -66,8 +66,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /** Creates the editor in its frame (after the processor's state is set up). */
-    void open (std::optional<Skin> skin = Skin::black);
+    /** Creates the editor in its frame (after the processor's state is set up). With onScreen the
+        frame is not a window of its own but a child of one the size of the (virtual) screen: a frame
+        far larger than the screen is then painted only where the screen shows it, rather than each
+        frame of a window of that size crossing the X connection in full. */
+    void open (std::optional<Skin> skin = Skin::black, bool onScreen = false);
     void close();
 
     /** Lets the editor paint once, so that its live-resize handling is armed. */
@@ -88,6 +91,7 @@ protected:
     static juce::Rectangle<int> inContent (const juce::Component& c);
 
     std::unique_ptr<TestProcessor> processor;
+    std::unique_ptr<juce::Component> screen; // holds the frame when it is opened on the screen
     std::unique_ptr<HostFrame> frame;
     std::unique_ptr<ShellEditor> editor;
     std::unique_ptr<OnDesktop> shown;
