@@ -90,6 +90,8 @@ void OstrelEditor::layoutContent (juce::Rectangle<int> area)
                            juce::jmax (0, area.getHeight() - 20));
 }
 
+void OstrelEditor::stateRestored() { selectBand (storedBand (compressor.apvts.state)); }
+
 void OstrelEditor::selectBand (int band)
 {
     band = juce::jlimit (0, numBands - 1, band);

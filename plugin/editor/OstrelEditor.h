@@ -25,6 +25,7 @@ public:
     ~OstrelEditor() override;
 
     void layoutContent (juce::Rectangle<int> area) override;
+    void stateRestored() override;
 
     /** Makes the band (0..3) the selected one in the display, the plate and the state. */
     void selectBand (int band);

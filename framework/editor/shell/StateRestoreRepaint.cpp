@@ -2,9 +2,11 @@
 
 namespace tamber
 {
-StateRestoreRepaint::StateRestoreRepaint (juce::Component& componentToRepaint, juce::ValueTree& stateToWatch)
+StateRestoreRepaint::StateRestoreRepaint (juce::Component& componentToRepaint, juce::ValueTree& stateToWatch,
+                                          std::function<void()> whenRestored)
     : component (componentToRepaint)
     , state (stateToWatch)
+    , onRestored (std::move (whenRestored))
 {
     state.addListener (this);
 }
@@ -13,5 +15,12 @@ StateRestoreRepaint::~StateRestoreRepaint()
 {
     state.removeListener (this);
     cancelPendingUpdate();
+}
+
+void StateRestoreRepaint::handleAsyncUpdate()
+{
+    component.repaint();
+    if (onRestored)
+        onRestored();
 }
 } // namespace tamber

@@ -143,7 +143,7 @@ TamberEditor::TamberEditor (TamberProcessor& processorToUse, const juce::String&
     , matchLabelTimer ([this] { updateMatchLabel(); })
     , aspectTimer ([this] { keepAspect(); })
     , parentSyncTimer ([this] { syncToParent(); })
-    , stateRestoreRepaint (*this, processorToUse.apvts.state)
+    , stateRestoreRepaint (*this, processorToUse.apvts.state, [this] { stateRestored(); })
 {
     pinRenderingLibraries();
     setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);

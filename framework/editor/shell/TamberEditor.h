@@ -69,6 +69,10 @@ public:
     /** The product lays out its own components in the area (design units of the content). */
     virtual void layoutContent (juce::Rectangle<int> area) = 0;
 
+    /** Called after a state restore replaced the processor's state tree, once the editor has been
+        asked to repaint: the product takes up the editor properties the restored state holds. */
+    virtual void stateRestored() {}
+
     /** Number of editors open in this process. */
     static int getOpenEditorCount() noexcept;
 

@@ -221,6 +221,25 @@ namespace
         EXPECT_EQ ((int) reopened.apvts.state.getProperty (ostrelSelected, -1), 0) << "saved with the state";
     }
 
+    TEST_F (Editor, AHostRestoreShowsTheBandTheRestoredStateSelected)
+    {
+        for (const auto stored : { 2, 0, 3 })
+        {
+            OstrelProcessor other;
+            other.apvts.state.setProperty (ostrelSelected, stored, nullptr);
+            juce::MemoryBlock saved;
+            other.getStateInformation (saved);
+            processor.setStateInformation (saved.getData(), (int) saved.getSize());
+
+            ASSERT_TRUE (tamber::test::pumpPostedMessages());
+            EXPECT_EQ (screen->selectedBand, stored);
+            EXPECT_EQ (plate->getCurrentBand(), stored);
+            EXPECT_EQ (plate->bandSwitch.getSelected(), stored);
+            EXPECT_TRUE (plate->getKnob (stored, 0).isVisible());
+            EXPECT_EQ ((int) processor.apvts.state.getProperty (ostrelSelected, -1), stored);
+        }
+    }
+
     TEST_F (Editor, SettingsMenuAddsColourAndSpectrum)
     {
         juce::PopupMenu menu;
