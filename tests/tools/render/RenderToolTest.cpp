@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -911,13 +913,31 @@ TEST_F (RenderTool, TheNextRenderRemovesATemporaryFileAKilledRenderLeft)
 // Two renders of one output at once: the second leaves the first one's unfinished file alone.
 TEST_F (RenderTool, ARenderInProgressKeepsItsTemporaryFile)
 {
-    ToolProcess::Result first;
-    std::thread longer ([&first] { first = render ({ "--seconds", "300", "--output", "shared-out.wav" }); });
+    // The second starts once the first has made its unfinished file.
+    std::mutex mutex;
+    std::condition_variable started;
+    bool begun = false;
+    ToolProcess::Options watched;
+    watched.watch = [&] (int, const juce::String&)
+    {
+        const std::lock_guard lock (mutex);
+        if (! begun && ! temporaryFilesOf ("shared-out.wav").isEmpty())
+        {
+            begun = true;
+            started.notify_all();
+        }
+    };
 
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-    while (temporaryFilesOf ("shared-out.wav").isEmpty() &&
-           juce::Time::getMillisecondCounterHiRes() < deadline)
-        juce::Thread::sleep (5);
+    ToolProcess::Result first;
+    std::thread longer (
+        [&] {
+            first = render ({ "--seconds", "300", "--output", "shared-out.wav" }, watched);
+        });
+    {
+        std::unique_lock lock (mutex);
+        EXPECT_TRUE (started.wait_for (lock, std::chrono::seconds (60), [&] { return begun; }))
+            << "the first render made no unfinished file";
+    }
     const auto second = render ({ "--seconds", "0.1", "--output", "shared-out.wav" });
     longer.join();
 
@@ -1104,23 +1124,12 @@ public:
     bool traces() const noexcept { return seized.load() > 0; }
 
 private:
-    /** Waits for the thread's next stop; false once done (the thread then stopped) or gone. */
+    /** Waits for the thread's next stop; false once done (the thread is then stopped, so that it
+        can be let go) or gone. Running threads stop at every system call, so done is seen soon. */
     bool nextStop (int tid)
     {
-        for (int status = 0;;)
-        {
-            if (const auto got = ::waitpid (tid, &status, WNOHANG | __WALL); got == tid)
-                return WIFSTOPPED (status) && ! done.load();
-            else if (got < 0)
-                return false;
-            if (done.load())
-            {
-                ::ptrace (PTRACE_INTERRUPT, tid, nullptr, nullptr);
-                ::waitpid (tid, &status, __WALL);
-                return false;
-            }
-            std::this_thread::sleep_for (std::chrono::microseconds (20));
-        }
+        int status = 0;
+        return ::waitpid (tid, &status, __WALL) == tid && WIFSTOPPED (status) && ! done.load();
     }
 
     void trace (int tid, bool main)

@@ -9,11 +9,43 @@
 
 #include <grp.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tamber::render::test
 {
+namespace
+{
+    /** Whether a signal sent to the process is still pending there, not yet taken by a handler;
+        false once the process has ended. */
+    bool isPending (int pid, int signal)
+    {
+        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+        const auto bit = 1ull << (signal - 1);
+        bool pending = false;
+        for (std::string line; std::getline (status, line);)
+        {
+            if (line.rfind ("State:", 0) == 0 && line.find_first_of ("ZX", 6) != std::string::npos)
+                return false;
+            if (line.rfind ("ShdPnd:", 0) == 0 || line.rfind ("SigPnd:", 0) == 0)
+                pending = pending || (std::stoull (line.substr (7), nullptr, 16) & bit) != 0;
+        }
+        return pending;
+    }
+
+    /** Waits until the process has taken the signal (or ended), for at most a few seconds: signals
+        of one kind sent before the first is taken would merge into one. */
+    void waitUntilTaken (int pid, int signal)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (isPending (pid, signal) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+} // namespace
+
 ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Options& options)
 {
     std::vector<std::string> storage;
@@ -81,7 +113,7 @@ ToolProcess::Result ToolProcess::run (const juce::StringArray& command, const Op
             for (int i = 0; i < options.interrupt->count; ++i)
             {
                 if (i > 0)
-                    ::usleep (100);
+                    waitUntilTaken (pid, options.interrupt->signal);
                 result.interrupted = ::kill (pid, options.interrupt->signal) == 0 || result.interrupted;
             }
 

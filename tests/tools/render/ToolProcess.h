@@ -14,8 +14,9 @@ namespace tamber::render::test
 struct ToolProcess
 {
     /** A signal sent once `when` holds, given the child's stdout so far; asked every 20 ms. With
-        a count above 1, that many are sent a tenth of a millisecond apart, as from a key held
-        down: the later ones arrive while the child deals with the first. */
+        a count above 1, that many are sent one after another, each once the child has taken the
+        one before, as from a key held down: the later ones arrive while the child deals with the
+        first. */
     struct Interrupt
     {
         int signal = 0;

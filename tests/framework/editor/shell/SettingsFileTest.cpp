@@ -34,7 +34,8 @@ namespace
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n" + entries + "</PROPERTIES>\n";
     }
 
-    /** Lets a reader that waits on the pipe go on at once, and counts how often one waited. */
+    /** Lets a reader that waits on the pipe go on at once, and counts how often one waited: its
+        open blocks until a reader opens the pipe, as a reader's blocks until a writer does. */
     class PipeWriter
     {
     public:
@@ -46,8 +47,12 @@ namespace
 
         ~PipeWriter()
         {
+            // A reader of its own, which never waits, lets the writer's open return and see stop.
             stop = true;
+            const auto fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK);
             thread.join();
+            if (fd >= 0)
+                ::close (fd);
         }
 
         int readersThatWaited() const { return waited; }
@@ -55,16 +60,14 @@ namespace
     private:
         void run()
         {
-            while (! stop)
+            for (;;)
             {
-                // Opening without blocking succeeds only while a reader has the pipe open.
-                if (const auto fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0)
-                {
-                    ++waited;
+                const auto fd = ::open (path.c_str(), O_WRONLY);
+                if (fd >= 0)
                     ::close (fd);
-                }
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                if (stop || fd < 0)
+                    return;
+                ++waited;
             }
         }
 
